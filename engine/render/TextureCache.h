@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Map.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture2D;
+
+// Decoded pictures by the full path they were found under. One cache for the process:
+// TextureCache::getInstance() (the director hands out the same one).
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // Finds the file through FileUtils and decodes PNG or JPG; null and one log line when it cannot.
+    Texture2D* addImage(const std::string& path);
+    // Keeps a picture made in memory under the key; the surface is taken over.
+    Texture2D* addImage(SDL_Surface* surface, const std::string& key);
+
+    // The key may be the name given to addImage or the full path.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Drops the textures nothing else holds.
+    void removeUnusedTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    TextureCache() = default;
+    std::string keyFor(const std::string& path) const;
+
+    Map<std::string, Texture2D*> _textures;
+};
+
+}  // namespace engine
