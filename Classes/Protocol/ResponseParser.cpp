@@ -1,0 +1,620 @@
+#include "Classes/Protocol/ResponseParser.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "Classes/Protocol/Packets.h"
+
+namespace {
+
+using Value = rapidjson::Value;
+
+// How one JSON member becomes a field; a value of any other JSON type leaves the field at its default.
+enum class Rule {
+    kS,      // string, copied
+    kSI,     // string through atoi
+    kSD,     // string through strtod
+    kI,      // number that fits a 32-bit int
+    kSIorI,  // either of the two above
+    kB,      // boolean
+    kN,      // any number, as a double
+};
+
+template <class Fields>
+struct Field {
+    const char* key;
+    Rule rule;
+    int Fields::*intMember = nullptr;
+    double Fields::*doubleMember = nullptr;
+    std::string Fields::*stringMember = nullptr;
+    bool Fields::*boolMember = nullptr;
+};
+
+template <class Fields>
+constexpr Field<Fields> field(const char* key, Rule rule, int Fields::*member) {
+    return {key, rule, member, nullptr, nullptr, nullptr};
+}
+template <class Fields>
+constexpr Field<Fields> field(const char* key, Rule rule, double Fields::*member) {
+    return {key, rule, nullptr, member, nullptr, nullptr};
+}
+template <class Fields>
+constexpr Field<Fields> field(const char* key, Rule rule, std::string Fields::*member) {
+    return {key, rule, nullptr, nullptr, member, nullptr};
+}
+template <class Fields>
+constexpr Field<Fields> field(const char* key, Rule rule, bool Fields::*member) {
+    return {key, rule, nullptr, nullptr, nullptr, member};
+}
+
+// C atoi as glibc defines it (strtol, then narrowed), without atoi's undefined behaviour on overflow.
+int atoiOf(const char* text) {
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+// A member counts as present when the value is an object holding it with a non-null value.
+const Value* member(const Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || it->value.IsNull()) return nullptr;
+    return &it->value;
+}
+
+bool readInt(const Value& value, Rule rule, int& out) {
+    bool fromString = (rule == Rule::kSI || rule == Rule::kSIorI) && value.IsString();
+    bool fromNumber = (rule == Rule::kI || rule == Rule::kSIorI) && value.IsInt();
+    if (fromString) out = atoiOf(value.GetString());
+    if (fromNumber) out = value.GetInt();
+    return fromString || fromNumber;
+}
+
+void readDouble(const Value& value, Rule rule, double& out) {
+    if (rule == Rule::kSD && value.IsString()) out = std::strtod(value.GetString(), nullptr);
+    if (rule == Rule::kN && value.IsNumber()) out = value.GetDouble();
+}
+
+template <class Fields>
+void readField(const Value& value, const Field<Fields>& spec, Fields& out) {
+    if (spec.intMember) readInt(value, spec.rule, out.*spec.intMember);
+    if (spec.doubleMember) readDouble(value, spec.rule, out.*spec.doubleMember);
+    if (spec.stringMember && spec.rule == Rule::kS && value.IsString())
+        (out.*spec.stringMember).assign(value.GetString(), value.GetStringLength());
+    if (spec.boolMember && spec.rule == Rule::kB && value.IsBool()) out.*spec.boolMember = value.GetBool();
+}
+
+template <class Fields>
+void readFields(const Value& object, std::initializer_list<Field<Fields>> table, Fields& out) {
+    if (!object.IsObject()) return;
+    for (const auto& spec : table)
+        if (const Value* value = member(object, spec.key)) readField(*value, spec, out);
+}
+
+using R = Rule;
+using D = DragonFields;
+
+// Fields every card form reads.
+const std::initializer_list<Field<D>> kDragonCommon = {
+    field("id", R::kSI, &D::id),
+    field("dragon_id", R::kSI, &D::dragon_id),
+    field("name", R::kS, &D::name),
+    field("star_count", R::kSI, &D::star_count),
+    field("total_star_count", R::kSI, &D::total_star_count),
+    field("start_rank", R::kSI, &D::start_rank),
+    field("max_level", R::kSI, &D::max_level),
+    field("skill_type", R::kSI, &D::skill_type),
+    field("skill_exp", R::kSI, &D::skill_exp),
+    field("skill_level", R::kSI, &D::skill_level),
+    field("skill1", R::kSI, &D::skill1),
+    field("skill2", R::kSI, &D::skill2),
+    field("skill3", R::kSI, &D::skill3),
+    field("skill4", R::kSI, &D::skill4),
+    field("skill_per", R::kSD, &D::skill_per),
+    field("origin_strength", R::kSI, &D::origin_strength),
+    field("origin_attack", R::kSI, &D::origin_attack),
+    field("origin_defense", R::kSI, &D::origin_defense),
+    field("origin_intelligence", R::kSI, &D::origin_intelligence),
+    field("origin_speed", R::kSI, &D::origin_speed),
+    field("increase_strength", R::kSD, &D::increase_strength),
+    field("increase_attack", R::kSD, &D::increase_attack),
+    field("increase_defense", R::kSD, &D::increase_defense),
+    field("increase_intelligence", R::kSD, &D::increase_intelligence),
+    field("increase_speed", R::kSD, &D::increase_speed),
+    field("speed_value", R::kSD, &D::speed_value),
+    field("last_enhance_count", R::kSI, &D::last_enhance_count),
+    field("enhance_count", R::kSI, &D::enhance_count),
+    field("enhance_ratio", R::kSD, &D::enhance_ratio),
+    field("slot_num", R::kSI, &D::slot_num),
+};
+
+// The forms a card arrives in: the player's list, other full cards, and the short cards of opponents.
+enum class CardForm { kListElement, kFull, kShort };
+
+const std::initializer_list<Field<D>> kDragonFullExtra = {
+    field("exp", R::kSIorI, &D::exp),
+    field("level", R::kSIorI, &D::level),
+    field("value", R::kSI, &D::value),
+};
+const std::initializer_list<Field<D>> kDragonListExtra = {field("is_levelup", R::kSI, &D::is_levelup)};
+const std::initializer_list<Field<D>> kDragonShortExtra = {
+    field("exp", R::kSI, &D::exp),
+    field("level", R::kSI, &D::level),
+};
+
+void readDragon(const Value& object, CardForm form, DragonPacket& card) {
+    readFields<D>(object, kDragonCommon, card);
+    readFields<D>(object, form == CardForm::kShort ? kDragonShortExtra : kDragonFullExtra, card);
+    if (form == CardForm::kListElement) readFields<D>(object, kDragonListExtra, card);
+}
+
+void readUser(const Value& object, UserPacket& user) {
+    using U = UserFields;
+    readFields<U>(object,
+                  {
+                      field("user_id", R::kSI, &U::user_id),
+                      field("user_code", R::kS, &U::user_code),
+                      field("user_name", R::kS, &U::user_name),
+                      field("ally_code", R::kS, &U::ally_code),
+                      field("facebook_id", R::kS, &U::facebook_id),
+                      field("facebook_name", R::kS, &U::facebook_name),
+                      field("facebook_pic", R::kS, &U::facebook_pic),
+                      field("bundle_id", R::kS, &U::bundle_id),
+                      field("need_exp", R::kI, &U::need_exp),
+                      field("init_exp", R::kI, &U::init_exp),
+                      field("exp", R::kSI, &U::exp),
+                      field("level", R::kSI, &U::level),
+                      field("coins", R::kSI, &U::coins),
+                      field("cash", R::kSI, &U::cash),
+                      field("slot_size", R::kSI, &U::slot_size),
+                      field("card_limit", R::kSI, &U::card_limit),
+                      field("revenge_limit", R::kSI, &U::revenge_limit),
+                      field("energy_point", R::kSI, &U::energy_point),
+                      field("battle_point", R::kSI, &U::battle_point),
+                      field("item_1", R::kSI, &U::item_1),
+                      field("item_2", R::kSI, &U::item_2),
+                      field("item_3", R::kSI, &U::item_3),
+                      field("item_4", R::kSI, &U::item_4),
+                      field("item_5", R::kSI, &U::item_5),
+                      field("item_6", R::kSI, &U::item_6),
+                      field("item_7", R::kSI, &U::item_7),
+                      field("item_8", R::kSI, &U::item_8),
+                      field("available_mission", R::kSI, &U::available_mission),
+                      field("available_mission_type", R::kSI, &U::available_mission_type),
+                      field("available_mission_sub_type", R::kSI, &U::available_mission_sub_type),
+                      field("win_count", R::kSI, &U::win_count),
+                      field("lose_count", R::kSI, &U::lose_count),
+                      field("got_first_dragon", R::kSI, &U::got_first_dragon),
+                      field("review", R::kSI, &U::review),
+                      field("energy_time", R::kSI, &U::energy_time),
+                      field("battle_time", R::kSI, &U::battle_time),
+                      field("update_date", R::kS, &U::update_date),
+                      field("news_count", R::kI, &U::news_count),
+                  },
+                  user);
+}
+
+void readGameData(const Value& object, GameData& game) {
+    using G = GameDataFields;
+    readFields<G>(object,
+                  {
+                      field("game_title", R::kS, &G::game_title),
+                      field("reward_description", R::kS, &G::reward_description),
+                      field("icon_url", R::kS, &G::icon_url),
+                      field("download_url", R::kS, &G::download_url),
+                      field("isInstalled", R::kB, &G::isInstalled),
+                      field("game_id", R::kS, &G::game_id),
+                      field("url_scheme", R::kS, &G::url_scheme),
+                  },
+                  game);
+}
+
+void readNews(const Value& object, NewsPacket& news) {
+    using N = NewsFields;
+    readFields<N>(object,
+                  {
+                      field("id", R::kSI, &N::id),
+                      field("user_id", R::kSI, &N::user_id),
+                      field("opponent_id", R::kSI, &N::opponent_id),
+                      field("opponent_name", R::kS, &N::opponent_name),
+                      field("opponent_level", R::kSI, &N::opponent_level),
+                      field("comment", R::kS, &N::comment),
+                  },
+                  news);
+}
+
+void readEnhance(const Value& object, EnhancePacket& row) {
+    using E = EnhanceFields;
+    readFields<E>(object,
+                  {
+                      field("id", R::kSI, &E::id),
+                      field("rank", R::kSI, &E::rank),
+                      field("enhance_count", R::kSI, &E::enhance_count),
+                      field("enhance_item_count", R::kSI, &E::enhance_item_count),
+                      field("enhance_probability", R::kSD, &E::enhance_probability),
+                      field("enhance_scale", R::kSD, &E::enhance_scale),
+                      field("enhance_description", R::kS, &E::enhance_description),
+                  },
+                  row);
+}
+
+void readBaseMission(const Value& object, BaseMissionPacket& mission) {
+    using B = BaseMissionFields;
+    readFields<B>(object,
+                  {
+                      field("id", R::kSI, &B::id),
+                      field("type", R::kSI, &B::type),
+                      field("sub_type", R::kSI, &B::sub_type),
+                      field("zone", R::kSI, &B::zone),
+                      field("mission_name", R::kS, &B::mission_name),
+                      field("step_count", R::kSI, &B::step_count),
+                      field("battle_count", R::kSI, &B::battle_count),
+                      field("dragon_count", R::kSI, &B::dragon_count),
+                      field("coin_count", R::kSI, &B::coin_count),
+                      field("chest_count", R::kSI, &B::chest_count),
+                      field("total_exp", R::kSI, &B::total_exp),
+                  },
+                  mission);
+}
+
+// Fills a vector of cards from an array of short-form cards; anything but an array leaves it empty.
+void readShortCards(const Value* array, engine::Vector<DragonPacket*>& cards) {
+    if (!array || !array->IsArray()) return;
+    for (const Value& entry : array->GetArray()) {
+        auto* card = new DragonPacket();
+        readDragon(entry, CardForm::kShort, *card);
+        cards.pushBack(card);
+        card->release();
+    }
+}
+
+void readArena(const Value& object, ArenaPacket& opponent) {
+    using A = ArenaFields;
+    readFields<A>(object,
+                  {
+                      field("user_id", R::kSI, &A::user_id),
+                      field("ally_code", R::kS, &A::ally_code),
+                      field("user_name", R::kS, &A::user_name),
+                      field("level", R::kSI, &A::level),
+                  },
+                  opponent);
+    readShortCards(member(object, "dragons"), opponent.dragons);
+}
+
+void readPromotion(const Value& object, PromotionPacket& promotion) {
+    using P = PromotionFields;
+    readFields<P>(object,
+                  {
+                      field("picture", R::kS, &P::picture),
+                      field("open_probability", R::kSI, &P::open_probability),
+                      field("url", R::kS, &P::url),
+                      field("promotion_game_id", R::kS, &P::promotion_game_id),
+                  },
+                  promotion);
+}
+
+// Every string entry of an array, in order; other entries are skipped.
+void readStrings(const Value* array, std::vector<std::string>& out) {
+    if (!array || !array->IsArray()) return;
+    for (const Value& entry : array->GetArray())
+        if (entry.IsString()) out.emplace_back(entry.GetString(), entry.GetStringLength());
+}
+
+// One point per entry whose "x" and "y" are both numbers; other entries are skipped.
+void readPoints(const Value* array, std::vector<engine::Vec2>& out) {
+    if (!array || !array->IsArray()) return;
+    for (const Value& entry : array->GetArray()) {
+        const Value* x = member(entry, "x");
+        const Value* y = member(entry, "y");
+        if (x && y && x->IsNumber() && y->IsNumber())
+            out.emplace_back(static_cast<float>(x->GetDouble()), static_cast<float>(y->GetDouble()));
+    }
+}
+
+void readEvent(const Value& object, EventPacket& event) {
+    using E = EventFields;
+    readFields<E>(object,
+                  {
+                      field("id", R::kSI, &E::id),
+                      field("event_type", R::kS, &E::event_type),
+                      field("event_count", R::kSI, &E::event_count),
+                      field("open_probability", R::kSI, &E::open_probability),
+                      field("picture", R::kS, &E::picture),
+                  },
+                  event);
+    readStrings(member(object, "product_id"), event.product_id);
+    readPoints(member(object, "button_position"), event.button_position);
+    readStrings(member(object, "button_name"), event.button_name);
+}
+
+// Builds a list packet: created whenever the key is present, filled only from an array.
+template <class List, class Reader>
+List* buildList(const Value& value, Reader readElement) {
+    auto* list = new List();
+    if (!value.IsArray()) return list;
+    list->list.reserve(value.Size());
+    for (const Value& entry : value.GetArray()) {
+        auto* element = new typename List::ElementType();
+        readElement(entry, *element);
+        list->list.pushBack(element);
+        element->release();
+    }
+    return list;
+}
+
+// As buildList, but no packet at all unless the value is an array.
+template <class List, class Reader>
+List* buildListFromArrayOnly(const Value& value, Reader readElement) {
+    return value.IsArray() ? buildList<List>(value, readElement) : nullptr;
+}
+
+engine::Ref* buildResult(const Value& value) {
+    auto* result = new ResultPacket();
+    using F = ResultFields;
+    readFields<F>(value,
+                  {
+                      field("status", R::kI, &F::status),
+                      field("title", R::kS, &F::title),
+                      field("message", R::kS, &F::message),
+                  },
+                  *result);
+    return result;
+}
+
+engine::Ref* buildUser(const Value& value) {
+    auto* user = new UserPacket();
+    readUser(value, *user);
+    return user;
+}
+
+engine::Ref* buildGameList(const Value& value) {
+    return buildListFromArrayOnly<GameList>(value, readGameData);
+}
+
+engine::Ref* buildNewsList(const Value& value) {
+    return buildListFromArrayOnly<NewsList>(value, readNews);
+}
+
+engine::Ref* buildEnhanceList(const Value& value) {
+    return buildList<EnhanceListPacket>(value, readEnhance);
+}
+
+engine::Ref* buildFullCard(const Value& value) {
+    auto* card = new DragonPacket();
+    readDragon(value, CardForm::kFull, *card);
+    return card;
+}
+
+engine::Ref* buildDragonList(const Value& value) {
+    return buildList<DragonListPacket>(value, [](const Value& entry, DragonPacket& card) {
+        readDragon(entry, CardForm::kListElement, card);
+    });
+}
+
+engine::Ref* buildBuildList(const Value& value) {
+    return buildList<DragonListPacket>(
+        value, [](const Value& entry, DragonPacket& card) { readDragon(entry, CardForm::kFull, card); });
+}
+
+engine::Ref* buildBaseMissionList(const Value& value) {
+    return buildList<BaseMissionListPacket>(value, readBaseMission);
+}
+
+engine::Ref* buildArenaList(const Value& value) {
+    return buildList<ArenaListPacket>(value, readArena);
+}
+
+engine::Ref* buildArenaDaily(const Value& value) {
+    auto* daily = new ArenaDailyPacket();
+    using A = ArenaDailyFields;
+    readFields<A>(value,
+                  {
+                      field("_id", R::kSI, &A::_id),
+                      field("user_id", R::kSI, &A::user_id),
+                      field("win", R::kSI, &A::win),
+                      field("lose", R::kSI, &A::lose),
+                      field("win_streak", R::kSI, &A::win_streak),
+                  },
+                  *daily);
+    return daily;
+}
+
+engine::Ref* buildArenaReward(const Value& value) {
+    auto* reward = new ArenaRewardPacket();
+    using A = ArenaRewardFields;
+    readFields<A>(value,
+                  {
+                      field("_id", R::kSI, &A::_id),
+                      field("win_streak", R::kSI, &A::win_streak),
+                      field("coins", R::kSI, &A::coins),
+                      field("gems", R::kSI, &A::gems),
+                      field("item_1", R::kSI, &A::item_1),
+                      field("item_2", R::kSI, &A::item_2),
+                      field("item_3", R::kSI, &A::item_3),
+                      field("item_4", R::kSI, &A::item_4),
+                      field("item_5", R::kSI, &A::item_5),
+                      field("item_6", R::kSI, &A::item_6),
+                      field("item_7", R::kSI, &A::item_7),
+                      field("item_8", R::kSI, &A::item_8),
+                  },
+                  *reward);
+    return reward;
+}
+
+engine::Ref* buildMission(const Value& value) {
+    auto* mission = new MissionPacket();
+    using M = MissionFields;
+    readFields<M>(value,
+                  {
+                      field("mission_id", R::kSI, &M::mission_id),
+                      field("mission_name", R::kS, &M::mission_name),
+                      field("mission_type", R::kSI, &M::mission_type),
+                      field("mission_sub_type", R::kSI, &M::mission_sub_type),
+                      field("step_count", R::kSI, &M::step_count),
+                      field("current_step", R::kSI, &M::current_step),
+                      field("got_exp", R::kSI, &M::got_exp),
+                      field("got_coins", R::kSI, &M::got_coins),
+                      field("got_chest", R::kSI, &M::got_chest),
+                      field("is_clear", R::kSI, &M::is_clear),
+                      field("last_mission", R::kSI, &M::last_mission),
+                  },
+                  *mission);
+    // One entry per step: an entry that is not a 32-bit integer keeps its place as 0.
+    if (const Value* steps = member(value, "mission_data"); steps && steps->IsArray())
+        for (const Value& step : steps->GetArray())
+            mission->mission_data.push_back(step.IsInt() ? step.GetInt() : 0);
+    return mission;
+}
+
+// One row of numbers per battle-log entry; an entry that is not an array gives an empty row.
+void readBattleLog(const Value* rows, std::vector<std::vector<double>>& log) {
+    if (!rows || !rows->IsArray()) return;
+    log.reserve(rows->Size());
+    for (const Value& row : rows->GetArray()) {
+        std::vector<double>& numbers = log.emplace_back();
+        if (!row.IsArray()) continue;
+        numbers.reserve(row.Size());
+        for (const Value& number : row.GetArray())
+            numbers.push_back(number.IsNumber() ? number.GetDouble() : 0.0);
+    }
+}
+
+engine::Ref* buildDoMission(const Value& value) {
+    auto* step = new DoMissionPacket();
+    using M = DoMissionFields;
+    readFields<M>(value,
+                  {
+                      field("spot_type", R::kI, &M::spot_type),
+                      field("battle_win", R::kI, &M::battle_win),
+                      field("opponent_id", R::kI, &M::opponent_id),
+                      field("exp", R::kI, &M::exp),
+                      field("coins", R::kI, &M::coins),
+                      field("item1", R::kI, &M::item1),
+                      field("item2", R::kI, &M::item2),
+                      field("item3", R::kI, &M::item3),
+                      field("item4", R::kI, &M::item4),
+                      field("item5", R::kI, &M::item5),
+                      field("item6", R::kI, &M::item6),
+                      field("item7", R::kI, &M::item7),
+                      field("item8", R::kI, &M::item8),
+                      field("mission_finish", R::kI, &M::mission_finish),
+                      field("is_levelup", R::kI, &M::is_levelup),
+                  },
+                  *step);
+    readShortCards(member(value, "dragons"), step->dragons);
+    readBattleLog(member(value, "battle_log"), step->battle_log);
+    return step;
+}
+
+// Made only when the notice is a string, cut at its first zero byte like a C string.
+engine::Ref* buildMaintenance(const Value& value) {
+    const Value* notice = member(value, "notice");
+    if (!notice || !notice->IsString()) return nullptr;
+    auto* maintenance = new MaintenancePacket();
+    maintenance->notice = notice->GetString();
+    return maintenance;
+}
+
+engine::Ref* buildUpdate(const Value& value) {
+    auto* update = new UpdatePacket();
+    using U = UpdateFields;
+    readFields<U>(value,
+                  {
+                      field("notice", R::kS, &U::notice),
+                      field("url", R::kS, &U::url),
+                      field("version", R::kS, &U::version),
+                      field("force_upgrade", R::kSI, &U::force_upgrade),
+                  },
+                  *update);
+    return update;
+}
+
+engine::Ref* buildReview(const Value& value) {
+    auto* review = new ReviewPacket();
+    using V = ReviewFields;
+    readFields<V>(value,
+                  {
+                      field("review_noti", R::kS, &V::review_noti),
+                      field("review_url", R::kS, &V::review_url),
+                      field("review_for_open", R::kI, &V::review_for_open),
+                      field("review_status", R::kI, &V::review_status),
+                  },
+                  *review);
+    return review;
+}
+
+engine::Ref* buildEventList(const Value& value) {
+    return buildList<EventListPacket>(value, readEvent);
+}
+
+engine::Ref* buildReward(const Value& value) {
+    auto* reward = new RewardPacket();
+    using W = RewardFields;
+    readFields<W>(value,
+                  {
+                      field("has_reward", R::kSI, &W::has_reward),
+                      field("description", R::kS, &W::description),
+                  },
+                  *reward);
+    return reward;
+}
+
+engine::Ref* buildPromotionList(const Value& value) {
+    return buildList<PromotionListPacket>(value, readPromotion);
+}
+
+struct Section {
+    int flag;
+    const char* jsonKey;
+    const char* mapKey;
+    engine::Ref* (*build)(const Value& value);  // a new packet with one reference, or null for none
+};
+
+// In the order the sections are read.
+const Section kSections[] = {
+    {kParseResult, "result_packet", "RESULT_PACKET", buildResult},
+    {kParseUser, "user_packet", "USER_PACKET", buildUser},
+    {kParseGameList, "game_packet", "GAME_LIST", buildGameList},
+    {kParseNewsList, "news_packet", "NEWS_LIST", buildNewsList},
+    {kParseEnhance, "enhance_packet", "ENHANCE_PACKET", buildEnhanceList},
+    {kParseOriginDragon, "origin_dragon", "ORIGIN_DRAGON_PACKET", buildFullCard},
+    {kParseCurrentDragon, "current_dragon", "CURRENT_DRAGON_PACKET", buildFullCard},
+    {kParseDragonList, "dragon_packet", "DRAGONLIST_PACKET", buildDragonList},
+    {kParseBuild, "build_packet", "BUILD_PACKET", buildBuildList},
+    {kParseBaseMission, "base_mission_packet", "BASE_MISSION_PACKET", buildBaseMissionList},
+    {kParseArena, "arena_packet", "ARENA_PACKET", buildArenaList},
+    {kParseRevenge, "revenge_packet", "REVENGE_PACKET", buildArenaList},
+    {kParseArenaDaily, "arena_daily_packet", "ARENA_DAILY_PACKET", buildArenaDaily},
+    {kParseArenaReward, "arena_reward_packet", "ARENA_REWARD_PACKET", buildArenaReward},
+    {kParseMission, "mission_packet", "MISSION_PACKET", buildMission},
+    {kParseDoMission, "do_mission_packet", "DO_MISSION_PACKET", buildDoMission},
+    {kParseMaintenance, "maintenance_notice", "MAINTENANCE", buildMaintenance},
+    {kParseUpdate, "update_notice", "UPDATE_PACKET", buildUpdate},
+    {kParseReview, "review_packet", "REVIEW_PACKET", buildReview},
+    {kParseEvent, "event_notice", "EVENT_PACKET", buildEventList},
+    {kParseReward, "reward_packet", "REWARD_PACKET", buildReward},
+    {kParsePromotion, "promotion_packet", "PROMOTION_PACKET", buildPromotionList},
+};
+
+}  // namespace
+
+PacketMap* ResponseParser::parse(int flags, const char* text) {
+    if (!text) return nullptr;
+    rapidjson::Document document;
+    // Iterative parsing keeps deeply nested answers off the call stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text);
+    if (document.HasParseError() || !(document.IsObject() || document.IsArray())) return nullptr;
+
+    auto* packets = new PacketMap();
+    for (const Section& section : kSections) {
+        if (!(flags & section.flag)) continue;
+        const Value* value = member(document, section.jsonKey);
+        if (!value) continue;
+        if (engine::Ref* packet = section.build(*value)) {
+            packets->insert(section.mapKey, packet);
+            packet->release();
+        }
+    }
+    return packets;
+}
