@@ -1,0 +1,275 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Texture2D.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "tests/media/MediaFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSize = 100;
+const Color4B kBlack{0, 0, 0, 255};
+const Color4B kRed{255, 0, 0, 255};
+const Color4B kGreen{0, 255, 0, 255};
+const Color4B kBlue{0, 0, 255, 255};
+const Color4B kWhite{255, 255, 255, 255};
+
+// A quad over the world rectangle, through the transform, with texture coordinates over the whole texture.
+QuadCommand quadOver(const Rect& r, Color4B color, Texture2D* texture = nullptr,
+                     const AffineTransform& t = AffineTransform::IDENTITY) {
+    QuadCommand quad;
+    quad.texture = texture;
+    quad.color = color;
+    quad.vertices[QuadCommand::kBottomLeft] = {t.apply(Vec2(r.getMinX(), r.getMinY())), {0, 1}};
+    quad.vertices[QuadCommand::kBottomRight] = {t.apply(Vec2(r.getMaxX(), r.getMinY())), {1, 1}};
+    quad.vertices[QuadCommand::kTopRight] = {t.apply(Vec2(r.getMaxX(), r.getMaxY())), {1, 0}};
+    quad.vertices[QuadCommand::kTopLeft] = {t.apply(Vec2(r.getMinX(), r.getMaxY())), {0, 0}};
+    return quad;
+}
+
+// Texture colours by quarter: top-left red, top-right green, bottom-left blue, bottom-right white.
+Texture2D* quartersTexture() {
+    constexpr int kSide = 32;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    const Color4B colours[4] = {kRed, kGreen, kBlue, kWhite};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Color4B& c = colours[(y * 2 / kSide) * 2 + x * 2 / kSide];
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    Texture2D* texture = Texture2D::createWithSurface(s, "quarters");
+    texture->setAliasTexParameters();
+    return texture;
+}
+
+// The colour at a world point (y up).
+Color4B worldPixel(SdlRenderer& renderer, int x, int y) {
+    SDL_Surface* frame = renderer.readPixels();
+    Color4B c = pixelAt(frame, x, renderer.getHeight() - 1 - y);
+    SDL_FreeSurface(frame);
+    return c;
+}
+
+struct PixelCase {
+    int x, y;
+    Color4B expected;
+};
+
+void expectPixels(SdlRenderer& renderer, std::initializer_list<PixelCase> cases) {
+    SDL_Surface* frame = renderer.readPixels();
+    ASSERT_NE(frame, nullptr);
+    for (const PixelCase& c : cases) {
+        Color4B got = pixelAt(frame, c.x, renderer.getHeight() - 1 - c.y);
+        EXPECT_EQ(got, c.expected) << "at " << c.x << "," << c.y << " got " << int(got.r) << "," << int(got.g)
+                                   << "," << int(got.b) << "," << int(got.a);
+    }
+    SDL_FreeSurface(frame);
+}
+
+TEST(SdlRenderer, NestedScissorClipsToTheOverlapAndTheOuterClipComesBack) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    const Rect whole(0, 0, kSize, kSize);
+    const Rect outer(10, 10, 50, 50);
+    const Rect inner(40, 40, 50, 50);
+    renderer->beginFrame(kBlack);
+    renderer->addCustomCommand(nullptr, [&] {
+        renderer->setScissorEnabled(true);
+        renderer->setScissorRect(outer);
+    });
+    renderer->drawQuad(quadOver(whole, kRed));
+    bool wasOn = false;
+    Rect saved;
+    renderer->addCustomCommand(nullptr, [&] {
+        wasOn = renderer->isScissorEnabled();
+        saved = renderer->getScissorRect();
+        renderer->setScissorRect(saved.intersection(inner));
+    });
+    renderer->drawQuad(quadOver(whole, kGreen));
+    renderer->addCustomCommand(nullptr, [&] {
+        renderer->setScissorEnabled(wasOn);
+        renderer->setScissorRect(saved);
+    });
+    renderer->drawQuad(quadOver(Rect(0, 0, 30, 30), kBlue));
+    renderer->addCustomCommand(nullptr, [&] { renderer->setScissorEnabled(false); });
+    renderer->drawQuad(quadOver(Rect(90, 90, 10, 10), kWhite));
+    renderer->endFrame();
+
+    EXPECT_EQ(renderer->getScissorRect(), outer);
+    EXPECT_FALSE(renderer->isScissorEnabled());
+    expectPixels(*renderer, {{5, 5, kBlack},
+                             {10, 10, kBlue},
+                             {29, 29, kBlue},
+                             {35, 35, kRed},
+                             {39, 45, kRed},
+                             {40, 40, kGreen},
+                             {59, 59, kGreen},
+                             {60, 60, kBlack},
+                             {65, 45, kBlack},
+                             {45, 65, kBlack},
+                             {95, 95, kWhite}});
+}
+
+TEST(SdlRenderer, EmptyScissorDrawsNothingAndAFrameStartsUnclipped) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    renderer->beginFrame(kBlack);
+    renderer->setScissorEnabled(true);
+    renderer->setScissorRect(Rect(20, 20, 0, 10));
+    renderer->drawQuad(quadOver(Rect(0, 0, kSize, kSize), kRed));
+    renderer->endFrame();
+    expectPixels(*renderer, {{20, 25, kBlack}, {50, 50, kBlack}});
+
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quadOver(Rect(0, 0, kSize, kSize), kGreen));
+    renderer->endFrame();
+    expectPixels(*renderer, {{0, 0, kGreen}, {99, 99, kGreen}});
+}
+
+TEST(SdlRenderer, TexturedQuadsFollowTheTransformTintAndOpacity) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    Texture2D* texture = quartersTexture();
+    // A 40x40 picture at (10,10), and the same turned 90 degrees clockwise about (70,70).
+    AffineTransform turn = AffineTransform::translation(70, 70)
+                               .concat(AffineTransform::rotation(90))
+                               .concat(AffineTransform::translation(-70, -70));
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quadOver(Rect(10, 10, 40, 40), kWhite, texture));
+    renderer->drawQuad(quadOver(Rect(60, 60, 20, 20), kWhite, texture, turn));
+    renderer->drawQuad(quadOver(Rect(0, 90, 10, 10), Color4B(255, 128, 0, 255), texture));
+    renderer->drawQuad(quadOver(Rect(90, 0, 10, 10), Color4B(255, 255, 255, 128)));
+    renderer->endFrame();
+
+    expectPixels(*renderer, {// upright: red top-left, green top-right, blue bottom-left, white bottom-right
+                             {15, 45, kRed},
+                             {45, 45, kGreen},
+                             {15, 15, kBlue},
+                             {45, 15, kWhite},
+                             // turned clockwise: the top-left quarter ends up top-right, and so on
+                             {75, 75, kRed},
+                             {75, 65, kGreen},
+                             {65, 75, kBlue},
+                             {65, 65, kWhite},
+                             // the tint multiplies the texture's red quarter
+                             {2, 98, Color4B(255, 0, 0, 255)},
+                             {50, 55, kBlack}});
+    Color4B half = worldPixel(*renderer, 95, 5);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(half.g, half.r);
+}
+
+// Upright quads whose picture is turned or mirrored, as rotated and flipped sheet frames draw.
+TEST(SdlRenderer, EveryQuarterTurnAndMirrorOfThePictureLandsRight) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    Texture2D* texture = quartersTexture();
+    // Texture corners counter-clockwise from the bottom-left, and the quarter colour at each.
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Color4B colourAt[4] = {kBlue, kWhite, kGreen, kRed};
+    const Vec2 probe[4] = {{25, 25}, {75, 25}, {75, 75}, {25, 75}};  // screen corners in the same order
+    // Vertex corner i sits at screen corner (i + place) % 4, as a node turned by quarters puts it.
+    for (int place = 0; place < 4; ++place) {
+        for (int turn = 0; turn < 4; ++turn) {
+            for (bool mirror : {false, true}) {
+                QuadCommand quad = quadOver(Rect(0, 0, kSize, kSize), kWhite, texture);
+                const QuadCommand upright = quad;
+                int cornerUv[4];
+                for (int corner = 0; corner < 4; ++corner) {
+                    cornerUv[corner] = mirror ? (3 - corner + turn) % 4 : (corner + turn) % 4;
+                    quad.vertices[corner].texCoord = uv[cornerUv[corner]];
+                    quad.vertices[corner].position = upright.vertices[(corner + place) % 4].position;
+                }
+                renderer->beginFrame(kBlack);
+                renderer->drawQuad(quad);
+                renderer->endFrame();
+                for (int corner = 0; corner < 4; ++corner) {
+                    const Vec2& at = probe[(corner + place) % 4];
+                    Color4B got = worldPixel(*renderer, static_cast<int>(at.x), static_cast<int>(at.y));
+                    EXPECT_EQ(got, colourAt[cornerUv[corner]])
+                        << "place " << place << " turn " << turn << " mirror " << mirror << " corner "
+                        << corner;
+                }
+            }
+        }
+    }
+}
+
+TEST(SdlRenderer, QuadsOfOneTextureGoOutInOneCall) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    Texture2D* a = quartersTexture();
+    Texture2D* b = quartersTexture();
+    struct Case {
+        std::vector<Texture2D*> textures;
+        int calls;
+    };
+    const Case cases[] = {
+        {{a, a, a, a}, 1},
+        {{a, b, a, b}, 4},
+        {{a, a, nullptr, nullptr, b}, 3},
+    };
+    for (const Case& c : cases) {
+        renderer->beginFrame(kBlack);
+        for (Texture2D* t : c.textures) renderer->drawQuad(quadOver(Rect(0, 0, 10, 10), kWhite, t));
+        renderer->endFrame();
+        EXPECT_EQ(renderer->getGeometryCallCount(), c.calls);
+    }
+    QuadCommand additive = quadOver(Rect(0, 0, 10, 10), kWhite, a);
+    additive.blend = QuadCommand::Blend::kAdditive;
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quadOver(Rect(0, 0, 10, 10), kWhite, a));
+    renderer->drawQuad(additive);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->getGeometryCallCount(), 2);
+}
+
+TEST_F(MediaTest, ScreenshotWritesTheFrameAsPng) {
+    auto renderer = SdlRenderer::createOffscreen(40, 30);
+    ASSERT_NE(renderer, nullptr);
+    renderer->beginFrame(kBlue);
+    renderer->drawQuad(quadOver(Rect(0, 0, 20, 30), kRed));
+    renderer->endFrame();
+    ASSERT_TRUE(renderer->saveScreenshot(path("shot.png")));
+    SDL_Surface* loaded = IMG_Load(path("shot.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 40);
+    EXPECT_EQ(rgba->h, 30);
+    EXPECT_EQ(pixelAt(rgba, 5, 5), kRed);
+    EXPECT_EQ(pixelAt(rgba, 35, 5), kBlue);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    EXPECT_FALSE(renderer->saveScreenshot(path("no/such/folder/shot.png")));
+}
+
+TEST(SdlRenderer, TexturesAndRendererMayGoInEitherOrder) {
+    for (bool rendererFirst : {true, false}) {
+        auto renderer = SdlRenderer::createOffscreen(10, 10);
+        ASSERT_NE(renderer, nullptr);
+        Texture2D* texture = quartersTexture();
+        texture->retain();
+        renderer->beginFrame(kBlack);
+        renderer->drawQuad(quadOver(Rect(0, 0, 10, 10), kWhite, texture));
+        renderer->endFrame();
+        EXPECT_NE(texture->getBackendHandle(renderer.get()), nullptr);
+        if (rendererFirst) {
+            renderer.reset();
+            EXPECT_EQ(texture->getBackendHandleOwner(), nullptr);
+            texture->release();
+        } else {
+            texture->release();
+            renderer.reset();
+        }
+    }
+    EXPECT_EQ(SdlRenderer::createOffscreen(0, 10), nullptr);
+}
+
+}  // namespace
