@@ -1,0 +1,184 @@
+#include "engine/action/ActionManager.h"
+
+#include "engine/action/Action.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = _byTarget.find(target);
+    return it == _byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* element = find(target);
+    if (!element) {
+        auto fresh = std::make_unique<Element>();
+        fresh->target = target;
+        element = fresh.get();
+        _elements.push_back(std::move(fresh));
+        _byTarget[target] = element;
+    }
+    bool hasLiveActions = false;
+    for (const auto& slot : element->actions) {
+        if (slot.get() == action) {
+            logLine("ActionManager: the action already runs on this node");
+            return;
+        }
+        hasLiveActions = hasLiveActions || slot;
+    }
+    if (!hasLiveActions) element->paused = paused;
+    element->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::takeAt(Element* element, size_t index, std::vector<RefPtr<Action>>& removed) {
+    removed.push_back(std::move(element->actions[index]));
+    element->actions[index] = nullptr;
+}
+
+void ActionManager::takeActions(Element* element, std::vector<RefPtr<Action>>& removed, int tag,
+                                bool allWithTag) {
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        Action* action = element->actions[i];
+        if (!action || (tag != Action::INVALID_TAG && action->getTag() != tag)) continue;
+        takeAt(element, i, removed);
+        if (!allWithTag) return;
+    }
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<RefPtr<Action>> removed;
+    for (size_t i = 0; i < _elements.size(); ++i)
+        takeActions(_elements[i].get(), removed, Action::INVALID_TAG, true);
+    compactNow();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    std::vector<RefPtr<Action>> removed;
+    takeActions(element, removed, Action::INVALID_TAG, true);
+    compactNow();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return;
+    std::vector<RefPtr<Action>> removed;
+    for (size_t i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i].get() == action) {
+            takeAt(element, i, removed);
+            break;
+        }
+    }
+    compactNow();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element || tag == Action::INVALID_TAG) return;
+    std::vector<RefPtr<Action>> removed;
+    takeActions(element, removed, tag, false);
+    compactNow();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element || tag == Action::INVALID_TAG) return;
+    std::vector<RefPtr<Action>> removed;
+    takeActions(element, removed, tag, true);
+    compactNow();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* element = find(target);
+    if (!element || tag == Action::INVALID_TAG) return nullptr;
+    for (const auto& action : element->actions) {
+        if (action && action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* element = find(target);
+    if (!element) return 0;
+    ssize_t count = 0;
+    for (const auto& action : element->actions) count += action ? 1 : 0;
+    return count;
+}
+
+ssize_t ActionManager::getNumberOfRunningActions() const {
+    ssize_t count = 0;
+    for (const auto& element : _elements) count += getNumberOfRunningActionsInTarget(element->target);
+    return count;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+Vector<Node*> ActionManager::pauseAllRunningActions() {
+    Vector<Node*> paused;
+    for (const auto& element : _elements) {
+        if (element->paused || getNumberOfRunningActionsInTarget(element->target) == 0) continue;
+        element->paused = true;
+        paused.pushBack(element->target.get());
+    }
+    return paused;
+}
+
+void ActionManager::resumeTargets(const Vector<Node*>& targets) {
+    for (Node* target : targets) resumeTarget(target);
+}
+
+void ActionManager::update(float dt) {
+    if (_updating) return;
+    _updating = true;
+    std::vector<RefPtr<Action>> finished;
+    // Elements and slots are visited by index: callbacks may append to either list.
+    size_t elementCount = _elements.size();
+    for (size_t e = 0; e < elementCount; ++e) {
+        Element* element = _elements[e].get();
+        size_t actionCount = element->actions.size();
+        for (size_t i = 0; i < actionCount && !element->paused; ++i) {
+            RefPtr<Action> action = element->actions[i];
+            if (!action) continue;
+            action->step(dt);
+            if (element->actions[i].get() != action.get() || !action->isDone()) continue;
+            action->stop();
+            if (element->actions[i].get() == action.get()) takeAt(element, i, finished);
+        }
+    }
+    _updating = false;
+    compactNow();
+}
+
+void ActionManager::compactNow() {
+    if (_updating) return;
+    // Releasing a node can run destructors that call back in, so that happens once the lists are consistent.
+    std::vector<RefPtr<Node>> released;
+    for (auto& element : _elements) {
+        std::erase_if(element->actions, [](const RefPtr<Action>& action) { return !action; });
+        if (!element->actions.empty()) continue;
+        _byTarget.erase(element->target.get());
+        released.push_back(std::move(element->target));
+        element.reset();
+    }
+    std::erase_if(_elements, [](const std::unique_ptr<Element>& element) { return !element; });
+}
+
+}  // namespace engine
