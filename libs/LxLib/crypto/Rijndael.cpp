@@ -82,8 +82,9 @@ evp_cipher_ctx_st* CRijndael::context(int mode, int direction) {
     }
     ctx = EVP_CIPHER_CTX_new();
     const EVP_CIPHER* cipher = kCiphers[mode][keyIndex(m_keyLength)]();
+    // A new context starts from the running chain, which saves a second initialisation in run().
     if (ctx == nullptr ||
-        EVP_CipherInit_ex(ctx, cipher, nullptr, m_key, nullptr, direction == kEncrypt) != 1 ||
+        EVP_CipherInit_ex(ctx, cipher, nullptr, m_key, m_chain, direction == kEncrypt) != 1 ||
         EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
         EVP_CIPHER_CTX_free(ctx);
         ctx = nullptr;
@@ -99,12 +100,13 @@ int CRijndael::run(const char* in, char* result, size_t n, int mode, int directi
     if (blocks == 0) {
         return 0;
     }
+    const bool fresh = m_contexts[mode][direction] == nullptr;
     EVP_CIPHER_CTX* ctx = context(mode, direction);
     if (ctx == nullptr) {
         return -1;
     }
     const bool chained = mode != ECB;
-    if (chained && EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, m_chain, -1) != 1) {
+    if (chained && !fresh && EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, m_chain, -1) != 1) {
         return -1;
     }
     const size_t bytes = blocks * kBlockSize;

@@ -1,0 +1,383 @@
+#include "libs/LxLib/network/LxHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "libs/LxLib/crypto/md5.h"
+#include "libs/LxLib/network/LxUnzip.h"
+
+#if __has_include("engine/scene/ProgressTimer.h")
+#include "engine/scene/ProgressTimer.h"
+#define LX_HAS_PROGRESS_TIMER 1
+#else
+#define LX_HAS_PROGRESS_TIMER 0
+#endif
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr int kDownloadTimeoutSeconds = 180;
+
+// Guards requestCount and requests. Never destroyed, so workers still running at exit find it intact.
+std::mutex& requestMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
+    auto* request = static_cast<LxURLRequest*>(userdata);
+    const size_t bytes = size * count;
+    try {
+        request->responseData.insert(request->responseData.end(), data, data + bytes);
+    } catch (const std::bad_alloc&) {
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    return bytes;
+}
+
+std::string lastUrlPiece(const std::string& url) {
+    const size_t slash = url.rfind('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+// A file name taken from a URL must name a file inside its folder.
+bool isUsableFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != "..";
+}
+
+bool writeFile(const std::string& path, const std::vector<char>& data) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    return std::fclose(out) == 0 && written;
+}
+
+void retainProgressTimer(engine::ProgressTimer* timer) {
+#if LX_HAS_PROGRESS_TIMER
+    if (timer != nullptr) {
+        timer->retain();
+    }
+#else
+    (void)timer;
+#endif
+}
+
+void releaseProgressTimer(engine::ProgressTimer* timer) {
+#if LX_HAS_PROGRESS_TIMER
+    if (timer != nullptr) {
+        timer->release();
+    }
+#else
+    (void)timer;
+#endif
+}
+
+void showPercentage(engine::ProgressTimer* timer, float percentage) {
+#if LX_HAS_PROGRESS_TIMER
+    timer->setPercentage(percentage);
+#else
+    (void)timer;
+    (void)percentage;
+#endif
+}
+
+}  // namespace
+
+class LxTransfer {
+public:
+    static int onProgress(void* userdata, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t,
+                          curl_off_t) {
+        auto* request = static_cast<LxURLRequest*>(userdata);
+        if (request->isCancelled.load()) {
+            return 1;
+        }
+        if (downloadTotal > 0 && request->progressTimer != nullptr) {
+            const float percentage = static_cast<float>(static_cast<double>(downloaded) /
+                                                        static_cast<double>(downloadTotal) * 100.0);
+            if (percentage != request->_lastPercentage) {
+                request->_lastPercentage = percentage;
+                engine::ProgressTimer* timer = request->progressTimer;
+                request->_scheduler->performFunctionInEngineThread(
+                    [timer, percentage] { showPercentage(timer, percentage); });
+            }
+        }
+        return 0;
+    }
+
+    // The options in the order the transfer needs them; the first failing one ends the transfer.
+    static CURLcode setOptions(CURL* curl, LxURLRequest* request) {
+        CURLcode code = CURLE_OK;
+        auto set = [&](CURLoption option, auto value) {
+            if (code == CURLE_OK) {
+                code = curl_easy_setopt(curl, option, value);
+            }
+        };
+        set(CURLOPT_TIMEOUT, static_cast<long>(request->timeout));
+        set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        set(CURLOPT_URL, request->url.c_str());
+        if (request->isPost) {
+            set(CURLOPT_POST, 1L);
+            set(CURLOPT_POSTFIELDS, request->postData.c_str());
+        }
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &LxTransfer::onProgress);
+        set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
+        set(CURLOPT_WRITEFUNCTION, &appendBody);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(request));
+        set(CURLOPT_NOSIGNAL, 1L);
+        return code;
+    }
+};
+
+LxHttpClient* LxHttpClient::getInstance() {
+    static LxHttpClient* instance = new LxHttpClient();
+    return instance;
+}
+
+LxHttpClient::LxHttpClient() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+LxHttpClient::~LxHttpClient() {
+    curl_global_cleanup();
+}
+
+LxURLRequest* LxHttpClient::startAsyncLoad(const LxHttpCallback& callback, const std::string& url,
+                                           const std::string& postData, engine::Ref* target, int timeout) {
+    auto* request = new LxURLRequest();
+    request->url = url;
+    request->isDownload = false;
+    request->timeout = timeout;
+    request->isAsync = true;
+    request->isPost = !postData.empty();
+    request->postData = postData;
+    request->callback = callback;
+    if (target != nullptr) {
+        request->target = target;
+        target->retain();
+    }
+    start(request, true);
+    return request;
+}
+
+LxURLRequest* LxHttpClient::startSyncLoad(const std::string& url, const std::string& postData) {
+    auto* request = new LxURLRequest();
+    request->url = url;
+    request->isPost = !postData.empty();
+    request->postData = postData;
+    try {
+        std::thread worker(&LxHttpClient::transfer, request);
+        worker.join();
+    } catch (const std::system_error&) {
+        finish(request, CURLE_FAILED_INIT);
+    }
+    return request;
+}
+
+LxURLRequest* LxHttpClient::startAsyncDownloadAndUnzip(const LxHttpCallback& callback, const std::string& url,
+                                                       engine::Ref* target, const std::string& expectedMD5,
+                                                       engine::ProgressTimer* progressTimer) {
+    auto* request = new LxURLRequest();
+    request->url = url;
+    request->progressTimer = progressTimer;
+    retainProgressTimer(progressTimer);
+    request->isDownload = true;
+    request->expectedMD5 = expectedMD5;
+    request->isAsync = true;
+    request->timeout = kDownloadTimeoutSeconds;
+    request->savePath = engine::FileUtils::getInstance()->getWritablePath() + "data/";
+    request->callback = [this, callback](LxURLRequest* finished) {
+        if (saveAndUnzip(finished) && callback) {
+            callback(finished);
+        }
+    };
+    if (target != nullptr) {
+        request->target = target;
+        target->retain();
+    }
+    start(request, false);
+    return request;
+}
+
+void LxHttpClient::cancelRequest(LxURLRequest* request) {
+    if (request == nullptr) {
+        return;
+    }
+    request->isCancelled = true;
+    std::lock_guard<std::mutex> lock(requestMutex());
+    requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
+}
+
+void LxHttpClient::cancelAllRequest() {
+    std::lock_guard<std::mutex> lock(requestMutex());
+    for (LxURLRequest* request : requests) {
+        request->isCancelled = true;
+        uncount(request);
+    }
+    requests.clear();
+}
+
+int LxHttpClient::getRequestCount() const {
+    std::lock_guard<std::mutex> lock(requestMutex());
+    return requestCount;
+}
+
+size_t LxHttpClient::getRunningRequestCount() const {
+    std::lock_guard<std::mutex> lock(requestMutex());
+    return requests.size();
+}
+
+void LxHttpClient::start(LxURLRequest* request, bool listed) {
+    request->_scheduler = engine::Director::getInstance()->getScheduler();
+    {
+        std::lock_guard<std::mutex> lock(requestMutex());
+        ++requestCount;
+        request->_counted = true;
+        if (listed) {
+            requests.push_back(request);
+        }
+    }
+    try {
+        std::thread(&LxHttpClient::transfer, request).detach();
+    } catch (const std::system_error&) {
+        finish(request, CURLE_FAILED_INIT);
+    }
+}
+
+void LxHttpClient::transfer(LxURLRequest* request) {
+    CURLcode code = CURLE_FAILED_INIT;
+    if (CURL* curl = curl_easy_init()) {
+        code = LxTransfer::setOptions(curl, request);
+        if (code == CURLE_OK) {
+            code = curl_easy_perform(curl);
+        }
+        if (code == CURLE_OK) {
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &request->responseCode);
+        }
+        curl_easy_cleanup(curl);
+    }
+    finish(request, code);
+}
+
+void LxHttpClient::finish(LxURLRequest* request, int curlCode) {
+    if (curlCode == CURLE_ABORTED_BY_CALLBACK) {
+        engine::log("Request Aborted");
+        if (request->isAsync) {
+            forget(request);
+            request->_scheduler->performFunctionInEngineThread([request] { complete(request); });
+        }
+        return;
+    }
+    if (request->isAsync) {
+        forget(request);
+    }
+    if (curlCode == CURLE_OK && request->responseCode == 200) {
+        if (!request->responseData.empty() && !request->isDownload) {
+            request->responseData.push_back('\0');
+        }
+        request->fileName = lastUrlPiece(request->url);
+        request->responseSize = static_cast<unsigned int>(request->responseData.size());
+    } else {
+        request->responseData.clear();
+    }
+    if (request->isAsync) {
+        request->_scheduler->performFunctionInEngineThread([request] { complete(request); });
+    }
+}
+
+void LxHttpClient::forget(LxURLRequest* request) {
+    LxHttpClient* client = getInstance();
+    std::lock_guard<std::mutex> lock(requestMutex());
+    client->uncount(request);
+    auto& listed = client->requests;
+    listed.erase(std::remove(listed.begin(), listed.end(), request), listed.end());
+}
+
+// Under the lock. Each started request leaves the count exactly once, however it ends.
+void LxHttpClient::uncount(LxURLRequest* request) {
+    if (request->_counted) {
+        request->_counted = false;
+        --requestCount;
+    }
+}
+
+void LxHttpClient::complete(LxURLRequest* request) {
+    if (request->callback && !request->isCancelled.load()) {
+        request->callback(request);
+    }
+    if (request->target != nullptr) {
+        request->target->release();
+        request->target = nullptr;
+    }
+    releaseProgressTimer(request->progressTimer);
+    request->progressTimer = nullptr;
+    request->autorelease();
+}
+
+bool LxHttpClient::saveAndUnzip(LxURLRequest* request) {
+    if (request->responseCode != 200) {
+        return false;
+    }
+    if (!isUsableFileName(request->fileName)) {
+        engine::log("download : refused file name : %s", request->fileName.c_str());
+        request->responseData.clear();
+        return false;
+    }
+    engine::FileUtils::getInstance()->createDirectory(request->savePath);
+    const bool saved = writeFile(request->savePath + request->fileName, request->responseData);
+    const std::string digest = getMD5(request->responseData.data(), request->responseData.size());
+    request->responseData.clear();
+    request->responseData.shrink_to_fit();
+    if (!saved) {
+        engine::log("download : cannot write %s", request->fileName.c_str());
+        return false;
+    }
+    if (digest != request->expectedMD5) {
+        engine::log("download : MD5 mismatch for %s", request->fileName.c_str());
+        return false;
+    }
+    return unzip(request->savePath, request->fileName, request->savePath);
+}
+
+bool LxHttpClient::unzip(const std::string& folder, const std::string& fileName,
+                         const std::string& destination) {
+    if (!isUsableFileName(fileName)) {
+        engine::log("unzip : refused file name : %s", fileName.c_str());
+        return false;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    const std::string archive = folder + fileName;
+    files->createDirectory(destination);
+    std::string opened = archive;
+    std::string copy;
+    // An archive inside the application package is read through the engine and unpacked from a copy.
+    if (archive.find("assets") != std::string::npos) {
+        const std::vector<unsigned char> data = files->getDataFromFile(archive);
+        copy = destination + fileName;
+        if (data.empty() || !files->writeDataToFile(data, copy)) {
+            return false;
+        }
+        opened = copy;
+    }
+    if (!unzipArchive(opened, destination)) {
+        return false;
+    }
+    files->removeFile(archive);
+    if (!copy.empty()) {
+        files->removeFile(copy);
+    }
+    return true;
+}

@@ -1,0 +1,335 @@
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "libs/LxLib/crypto/md5.h"
+#include "libs/LxLib/network/LxHttpClient.h"
+#include "tests/lxlib/HttpTestServer.h"
+#include "tests/lxlib/ZipFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using engine::Director;
+
+constexpr double kPatienceSeconds = 20;
+
+// Runs engine frames until the condition holds or the patience runs out.
+bool runFramesUntil(const std::function<bool()>& condition, double seconds = kPatienceSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Director::getInstance()->mainLoop(Director::kFrameSeconds);
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+class Target : public engine::Ref {
+public:
+    Target() = default;
+};
+
+// What a callback saw, copied while it ran.
+struct Outcome {
+    int calls = 0;
+    LxURLRequest* request = nullptr;
+    std::vector<char> data;
+    long code = 0;
+    unsigned int size = 0;
+    std::string fileName;
+    bool isAsync = false;
+    bool isPost = false;
+    unsigned int targetReferences = 0;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance()->reset();
+        client = LxHttpClient::getInstance();
+        writable = makeTempFolder("writable");
+        engine::FileUtils::getInstance()->setWritablePath(writable);
+        engine::setLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            logLines.push_back(line);
+        });
+        baseline = engine::Ref::liveCount();
+    }
+
+    void TearDown() override {
+        // Every request and target of the test is gone again once the engine thread has run.
+        EXPECT_TRUE(runFramesUntil([this] { return engine::Ref::liveCount() == baseline; }));
+        engine::setLogSink({});
+        Director::getInstance()->reset();
+    }
+
+    LxHttpCallback record(Outcome& outcome) {
+        return [&outcome](LxURLRequest* request) {
+            ++outcome.calls;
+            outcome.request = request;
+            outcome.data = request->responseData;
+            outcome.code = request->responseCode;
+            outcome.size = request->responseSize;
+            outcome.fileName = request->fileName;
+            outcome.isAsync = request->isAsync;
+            outcome.isPost = request->isPost;
+            outcome.targetReferences = request->target != nullptr ? request->target->getReferenceCount() : 0;
+        };
+    }
+
+    int logged(const std::string& text) {
+        std::lock_guard<std::mutex> lock(logMutex);
+        int n = 0;
+        for (const auto& line : logLines) {
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    bool released() { return engine::Ref::liveCount() == baseline; }
+
+    HttpTestServer server;
+    LxHttpClient* client = nullptr;
+    std::string writable;
+    long baseline = 0;
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+};
+
+std::vector<char> bytes(const std::string& text, bool terminated) {
+    std::vector<char> result(text.begin(), text.end());
+    if (terminated) {
+        result.push_back('\0');
+    }
+    return result;
+}
+
+TEST_F(HttpClientTest, AsyncResponsesReachTheCallbackOnTheEngineThread) {
+    server.serve("/dir/", "listing");
+    server.serve("/a/b/check", "checked");
+    const struct {
+        std::string url;
+        std::vector<char> data;
+        long code;
+        std::string fileName;
+    } cases[] = {
+        {server.url("/text"), bytes("hello world", true), 200, "text"},
+        {server.url("/empty"), {}, 200, "empty"},
+        {server.url("/error"), {}, 500, ""},
+        {server.url("/redirect"), bytes("hello world", true), 200, "redirect"},
+        {server.url("/a/b/check"), bytes("checked", true), 200, "check"},
+        {server.url("/dir/"), bytes("listing", true), 200, ""},
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/text", {}, -1, ""},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Outcome outcome;
+        auto* target = new Target();
+        LxURLRequest* request = client->startAsyncLoad(record(outcome), c.url, "", target, 5);
+        EXPECT_EQ(target->getReferenceCount(), 2u);
+        ASSERT_TRUE(runFramesUntil([&] { return outcome.calls > 0; }));
+        EXPECT_EQ(outcome.request, request);
+        EXPECT_EQ(outcome.data, c.data);
+        EXPECT_EQ(outcome.size, c.data.size());
+        EXPECT_EQ(outcome.code, c.code);
+        EXPECT_EQ(outcome.fileName, c.fileName);
+        EXPECT_TRUE(outcome.isAsync);
+        EXPECT_FALSE(outcome.isPost);
+        EXPECT_EQ(outcome.targetReferences, 2u);
+        EXPECT_EQ(target->getReferenceCount(), 1u);  // released right after the callback
+        target->release();
+        ASSERT_TRUE(runFramesUntil([&] { return released(); }));
+        EXPECT_EQ(outcome.calls, 1);
+    }
+    EXPECT_EQ(client->getRequestCount(), 0);
+    EXPECT_EQ(client->getRunningRequestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, PostDataIsSentAsAFormBody) {
+    Outcome post, get;
+    client->startAsyncLoad(record(post), server.url("/echo"), "p=ABCDEF0123", nullptr, 5);
+    client->startAsyncLoad(record(get), server.url("/echo"), "", nullptr, 5);
+    ASSERT_TRUE(runFramesUntil([&] { return post.calls == 1 && get.calls == 1; }));
+    EXPECT_TRUE(post.isPost);
+    EXPECT_EQ(post.data, bytes("POST|application/x-www-form-urlencoded|p=ABCDEF0123", true));
+    EXPECT_FALSE(get.isPost);
+    EXPECT_EQ(get.data, bytes("GET||", true));
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAnswersEndsInOneEmptyCallbackAfterTheTimeout) {
+    Outcome outcome;
+    client->startAsyncLoad(record(outcome), server.url("/hang"), "", nullptr, 1);
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.calls > 0; }));
+    EXPECT_TRUE(outcome.data.empty());
+    EXPECT_EQ(outcome.size, 0u);
+    EXPECT_EQ(outcome.code, -1);
+    ASSERT_TRUE(runFramesUntil([&] { return released(); }));
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(logged("Request Aborted"), 0);
+}
+
+TEST_F(HttpClientTest, CancelledRequestAbortsWithoutCallback) {
+    Outcome outcome;
+    auto* target = new Target();
+    LxURLRequest* request = client->startAsyncLoad(record(outcome), server.url("/hang"), "", target, 30);
+    target->release();  // the request keeps it alive
+    ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 1; }));
+    EXPECT_EQ(client->getRunningRequestCount(), 1u);
+    client->cancelRequest(request);
+    EXPECT_EQ(client->getRunningRequestCount(), 0u);
+    ASSERT_TRUE(runFramesUntil([&] { return logged("Request Aborted") == 1 && released(); }));
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(client->getRequestCount(), 0);
+}
+
+TEST_F(HttpClientTest, CancelAllAbortsEveryListedRequest) {
+    Outcome first, second;
+    client->startAsyncLoad(record(first), server.url("/hang"), "", nullptr, 30);
+    client->startAsyncLoad(record(second), server.url("/hang"), "", nullptr, 30);
+    ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 2; }));
+    EXPECT_EQ(client->getRequestCount(), 2);
+    client->cancelAllRequest();
+    EXPECT_EQ(client->getRequestCount(), 0);
+    EXPECT_EQ(client->getRunningRequestCount(), 0u);
+    ASSERT_TRUE(runFramesUntil([&] { return logged("Request Aborted") == 2 && released(); }));
+    EXPECT_EQ(first.calls + second.calls, 0);
+}
+
+TEST_F(HttpClientTest, CancellingAFinishedButUndeliveredRequestDropsItsCallback) {
+    Outcome outcome;
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    LxURLRequest* request = client->startAsyncLoad(record(outcome), server.url("/text"), "", nullptr, 5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scheduler->getPendingFunctionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(scheduler->getPendingFunctionCount(), 0u);
+    client->cancelRequest(request);
+    ASSERT_TRUE(runFramesUntil([&] { return released(); }));
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(logged("Request Aborted"), 0);
+}
+
+TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceEachGetTheirOwnAnswer) {
+    Outcome one, two;
+    LxURLRequest* first = client->startAsyncLoad(record(one), server.url("/pair/1"), "", nullptr, 15);
+    LxURLRequest* second = client->startAsyncLoad(record(two), server.url("/pair/2"), "", nullptr, 15);
+    ASSERT_TRUE(runFramesUntil([&] { return one.calls == 1 && two.calls == 1; }));
+    EXPECT_TRUE(server.pairMet());
+    EXPECT_EQ(one.request, first);
+    EXPECT_EQ(one.data, bytes("pair-1", true));
+    EXPECT_EQ(two.request, second);
+    EXPECT_EQ(two.data, bytes("pair-2", true));
+}
+
+TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRequest) {
+    const struct {
+        std::string url;
+        std::string post;
+        std::vector<char> data;
+        long code;
+        std::string fileName;
+    } cases[] = {
+        {server.url("/text"), "", bytes("hello world", true), 200, "text"},
+        {server.url("/echo"), "k=v", bytes("POST|application/x-www-form-urlencoded|k=v", true), 200, "echo"},
+        {server.url("/empty"), "", {}, 200, "empty"},
+        {server.url("/error"), "", {}, 500, ""},
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x", "", {}, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        LxURLRequest* request = client->startSyncLoad(c.url, c.post);
+        ASSERT_NE(request, nullptr);
+        EXPECT_FALSE(request->isAsync);
+        EXPECT_EQ(request->isPost, !c.post.empty());
+        EXPECT_EQ(request->responseData, c.data);
+        EXPECT_EQ(request->responseSize, c.data.size());
+        EXPECT_EQ(request->responseCode, c.code);
+        EXPECT_EQ(request->fileName, c.fileName);
+        EXPECT_EQ(request->getReferenceCount(), 1u);
+        request->release();
+    }
+    EXPECT_EQ(Director::getInstance()->getScheduler()->getPendingFunctionCount(), 0u);
+}
+
+TEST_F(HttpClientTest, DownloadWithTheRightMd5IsUnpackedIntoTheDataFolder) {
+    const std::string zip =
+        makeZip({{"a.txt", "alpha"}, {"sub/", ""}, {"sub/b.txt", std::string(70000, 'b')}});
+    server.serve("/files/pack.zip", zip);
+    Outcome outcome;
+    auto* target = new Target();
+    client->startAsyncDownloadAndUnzip(record(outcome), server.url("/files/pack.zip"), target,
+                                       getMD5(zip.data(), zip.size()), nullptr);
+    target->release();
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.calls > 0; }));
+    EXPECT_EQ(outcome.code, 200);
+    EXPECT_EQ(outcome.fileName, "pack.zip");
+    EXPECT_TRUE(outcome.data.empty());
+    EXPECT_EQ(outcome.size, zip.size());  // no terminating zero for a download
+    const std::string data = writable + "data/";
+    EXPECT_EQ(listFiles(data), (std::vector<std::string>{"a.txt", "sub/b.txt"}));  // the archive is gone
+    EXPECT_EQ(readFile(data + "a.txt"), "alpha");
+    EXPECT_EQ(readFile(data + "sub/b.txt"), std::string(70000, 'b'));
+    EXPECT_EQ(logged("filename : a.txt "), 1);
+    EXPECT_EQ(logged("filename : sub/b.txt "), 1);
+    ASSERT_TRUE(runFramesUntil([&] { return released(); }));
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(client->getRequestCount(), 0);
+}
+
+TEST_F(HttpClientTest, DownloadsThatFailAnyCheckNeverCallBack) {
+    const std::string zip = makeZip({{"a.txt", "alpha"}});
+    const std::string md5 = getMD5(zip.data(), zip.size());
+    const std::string escaping = makeZip({{"inside.txt", "in"}, {"../outside.txt", "out"}});
+    server.serve("/files/pack.zip", zip);
+    server.serve("/files/escape.zip", escaping);
+    server.serve("/", zip);        // where "/files/.." goes
+    server.serve("/files/", zip);  // where "/files/." and "/files/" go
+    const struct {
+        const char* label;
+        std::string url;
+        std::string md5;
+        std::vector<std::string> left;  // files in the data folder afterwards
+        const char* logLine;
+    } cases[] = {
+        {"wrong md5", server.url("/files/pack.zip"), std::string(32, '0'), {"pack.zip"}, "MD5 mismatch"},
+        {"missing file", server.url("/files/none.zip"), md5, {}, nullptr},
+        {"escaping entry",
+         server.url("/files/escape.zip"),
+         getMD5(escaping.data(), escaping.size()),
+         {"escape.zip", "inside.txt"},
+         "refused entry"},
+        {"empty name", server.url("/files/"), md5, {}, "refused file name"},
+        {"dot name", server.url("/files/."), md5, {}, "refused file name"},
+        {"dot-dot name", server.url("/files/.."), md5, {}, "refused file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int before = c.logLine != nullptr ? logged(c.logLine) : 0;
+        Outcome outcome;
+        client->startAsyncDownloadAndUnzip(record(outcome), c.url, nullptr, c.md5, nullptr);
+        ASSERT_TRUE(runFramesUntil([&] { return released(); }));
+        EXPECT_EQ(outcome.calls, 0);
+        EXPECT_EQ(listFiles(writable + "data/"), c.left);
+        if (c.logLine != nullptr) {
+            EXPECT_EQ(logged(c.logLine), before + 1);
+        }
+        EXPECT_EQ(listFiles(writable).size(), c.left.size());  // nothing outside the data folder
+        engine::FileUtils::getInstance()->removeDirectory(writable + "data/");
+    }
+}
+
+}  // namespace

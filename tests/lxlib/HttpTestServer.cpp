@@ -1,0 +1,104 @@
+#include "tests/lxlib/HttpTestServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+constexpr auto kPairPatience = std::chrono::seconds(10);
+}
+
+HttpTestServer::HttpTestServer() : _server(std::make_unique<httplib::Server>()) {
+    auto& s = *_server;
+    s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello world", "text/plain");
+    });
+    s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+    s.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("server exploded", "text/plain");
+    });
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" + req.body,
+                        "text/plain");
+    };
+    s.Get("/echo", echo);
+    s.Post("/echo", echo);
+    s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        ++_hanging;
+        _changed.notify_all();
+        _changed.wait(lock, [this] { return _stopping; });
+        --_hanging;
+        res.set_content("late", "text/plain");
+    });
+    s.Get(R"(/pair/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        ++_pairsInside;
+        _changed.notify_all();
+        if (_changed.wait_for(lock, kPairPatience, [this] { return _pairsInside >= 2 || _stopping; }) &&
+            _pairsInside >= 2) {
+            _pairMet = true;
+        }
+        res.set_content("pair-" + req.matches[1].str(), "text/plain");
+    });
+    s.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto file = _files.find(req.path);
+        if (file == _files.end()) {
+            res.status = 404;
+            res.set_content("missing", "text/plain");
+            return;
+        }
+        res.set_content(file->second, "application/octet-stream");
+    });
+    _port = s.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server->listen_after_bind(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
+    }
+    _changed.notify_all();
+    _server->stop();
+    _thread.join();
+}
+
+std::string HttpTestServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(_port) + path;
+}
+
+void HttpTestServer::serve(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _files[path] = body;
+}
+
+int HttpTestServer::hanging() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _hanging;
+}
+
+bool HttpTestServer::pairMet() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _pairMet;
+}
+
+int closedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);  // bound but never listening, and now released
+    return ntohs(address.sin_port);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// A real HTTP server on 127.0.0.1 at a free port, with the routes the client tests need:
+//   /text "hello world", /empty, /error (500 with a body), /echo (method, content type and body),
+//   /redirect (to /text), /hang (answers only when released or stopped), /pair/N (answers once two
+//   pair requests are inside at the same time), and any path registered with serve().
+class HttpTestServer {
+public:
+    HttpTestServer();
+    ~HttpTestServer();
+
+    std::string url(const std::string& path) const;
+    int port() const { return _port; }
+
+    void serve(const std::string& path, const std::string& body);
+    // Requests held in /hang right now.
+    int hanging() const;
+    // True when the two /pair requests were inside the server at the same time.
+    bool pairMet() const;
+
+private:
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    int _port = 0;
+
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _stopping = false;
+    int _hanging = 0;
+    int _pairsInside = 0;
+    bool _pairMet = false;
+    std::map<std::string, std::string> _files;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
