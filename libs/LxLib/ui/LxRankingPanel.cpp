@@ -1,0 +1,355 @@
+#include "libs/LxLib/ui/LxRankingPanel.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <utility>
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Touch.h"
+#include "engine/render/Renderer.h"
+#include "libs/LxLib/ui/LxButton.h"
+#include "libs/LxLib/ui/LxRankingList.h"
+#include "libs/LxLib/ui/ViewRect.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kRubberBand = 3.0f;
+constexpr float kCullRows = 4.0f;
+constexpr float kSlowSpeed = 10.0f;
+constexpr float kThrowSeconds = 3.0f;
+constexpr float kSettleSeconds = 0.2f;
+constexpr float kPageSeconds = 0.3f;
+constexpr float kPageBackSeconds = 0.1f;
+constexpr float kPageTurn = 0.2f;
+
+int64_t wallClockMs() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+LxRankingPanel::Clock& clockSource() {
+    static LxRankingPanel::Clock clock;
+    return clock;
+}
+
+void enableButtonsBelow(Node* node, bool enable) {
+    for (Node* child : node->getChildren()) {
+        if (auto* button = dynamic_cast<LxButton*>(child)) button->setEnable(enable);
+        enableButtonsBelow(child, enable);
+    }
+}
+
+}  // namespace
+
+void LxRankingPanel::setClock(Clock clock) {
+    clockSource() = std::move(clock);
+}
+
+int64_t LxRankingPanel::now() {
+    const Clock& clock = clockSource();
+    return clock ? clock() : wallClockMs();
+}
+
+LxRankingPanel* LxRankingPanel::create(float scaleX, float scaleY, const Size& size) {
+    auto* panel = new LxRankingPanel();
+    if (!panel->initPanel(scaleX, scaleY, size)) {
+        delete panel;
+        return nullptr;
+    }
+    panel->autorelease();
+    return panel;
+}
+
+bool LxRankingPanel::initPanel(float scaleX, float scaleY, const Size& size) {
+    if (!initWithColor(Color4B(100, 100, 100, 0), size.width, size.height)) return false;
+    LxRankingList* list = LxRankingList::create(size);
+    if (!list) return false;
+    addChild(list, 0, kListTag);
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    return true;
+}
+
+LxRankingPanel::~LxRankingPanel() {
+    removeListener();
+}
+
+LxRankingList* LxRankingPanel::list() const {
+    return dynamic_cast<LxRankingList*>(getChildByTag(kListTag));
+}
+
+void LxRankingPanel::addRankChild(Node* row, int z, int tag) {
+    if (!row || !list()) return;
+    const Size& view = getContentSize();
+    const Size& size = row->getContentSize();
+    if (_direction == SCROLL_DIRECTION_VERTICAL) {
+        row->setPosition(view.width / 2, view.height - (_maxHeight + size.height / 2) - _margin / 2);
+        _childCount += 1;
+        _maxHeight += size.height + _margin;
+        _maxPosition = _maxHeight - view.height;
+    } else {
+        row->setPosition(_maxWidth + size.width / 2 - _margin / 2, view.height / 2);
+        _childCount += 1;
+        _maxWidth += size.width + _margin;
+        _maxPosition = _maxWidth;
+    }
+    list()->addChild(row, z, tag);
+}
+
+void LxRankingPanel::removeAllRankNode() {
+    if (list()) {
+        list()->removeAllChildrenWithCleanup(true);
+        list()->setPosition(Vec2::ZERO);
+    }
+    _childCount = 0;
+    _maxPosition = 0;
+    _maxHeight = 0;
+    _maxWidth = 0;
+    _margin = 0;
+    _delta = 0;
+    _startCoordinate = 0;
+    _lastCoordinate = 0;
+    _beganTime = 0;
+    _lastMoveTime = 0;
+}
+
+const Vector<Node*>& LxRankingPanel::getRankChildren() const {
+    static const Vector<Node*> noRows;
+    LxRankingList* content = list();
+    return content ? content->getChildren() : noRows;
+}
+
+void LxRankingPanel::setRankChild(int n) {
+    if (!list()) return;
+    list()->stopAllActions();
+    list()->setPosition(-n * getContentSize().width, list()->getPosition().y);
+}
+
+void LxRankingPanel::setEnableTouch(bool enable) {
+    _touchEnabled = enable;
+    if (list()) enableButtonsBelow(list(), enable);
+}
+
+bool LxRankingPanel::containsTouchLocation(Touch* touch) const {
+    return lxui::worldViewRect(this).containsPoint(touch->getLocation());
+}
+
+float LxRankingPanel::axisCoordinate(Touch* touch) const {
+    Vec2 location = touch->getLocation();
+    return _direction == SCROLL_DIRECTION_VERTICAL ? location.y / _scaleY : location.x / _scaleX;
+}
+
+float LxRankingPanel::contentAxisPosition() const {
+    Vec2 position = list()->getPosition();
+    return _direction == SCROLL_DIRECTION_VERTICAL ? position.y : position.x;
+}
+
+bool LxRankingPanel::isBeyondEdge() const {
+    float position = contentAxisPosition();
+    if (_direction == SCROLL_DIRECTION_VERTICAL) return position < 0 || position > _maxPosition;
+    return position > 0 || position < getContentSize().width - _maxPosition;
+}
+
+bool LxRankingPanel::onTouchBegan(Touch* touch, Event*) {
+    Node* scrollView = getParent();
+    if ((scrollView && !scrollView->isVisible()) || !_touchEnabled || !list()) return false;
+    if (!containsTouchLocation(touch)) {
+        _tracking = false;
+        return false;
+    }
+    list()->stopAllActions();
+    _delta = 0;
+    _tracking = true;
+    _beganTime = now();
+    _startCoordinate = _lastCoordinate = axisCoordinate(touch);
+    return true;
+}
+
+void LxRankingPanel::onTouchMoved(Touch* touch, Event*) {
+    if (!_touchEnabled || !_tracking || !list()) return;
+    float coordinate = axisCoordinate(touch);
+    _delta = _lastCoordinate - coordinate;
+    if (_ease && isBeyondEdge()) _delta /= kRubberBand;
+    Vec2 position = list()->getPosition();
+    if (_direction == SCROLL_DIRECTION_VERTICAL) {
+        position.y -= _delta;
+    } else {
+        position.x -= _delta;
+    }
+    list()->setPosition(position);
+    _lastCoordinate = coordinate;
+    _lastMoveTime = now();
+}
+
+LxRankingPanel::Throw LxRankingPanel::verticalThrow(float distance, float duration, bool fingerDown) const {
+    float y = contentAxisPosition();
+    if (fingerDown) {
+        float target = y - distance;
+        return target < 0 ? Throw{0, duration / 3} : Throw{target, duration};
+    }
+    if (_maxPosition < 0) return {0, duration / 3};
+    if (y + distance > _maxPosition) return {_maxPosition, duration / 3};
+    return {y + distance, duration};
+}
+
+LxRankingPanel::Throw LxRankingPanel::horizontalThrow(float distance, float duration, bool fingerLeft) const {
+    float x = contentAxisPosition();
+    float width = getContentSize().width;
+    if (fingerLeft) {
+        if (_maxPosition <= width) return {0, duration / 3};
+        float target = x - distance;
+        float last = width - _maxPosition;
+        return target < last ? Throw{last, duration / 3} : Throw{target, duration};
+    }
+    float target = x + distance;
+    return target > 0 ? Throw{0, duration / 3} : Throw{target, duration};
+}
+
+LxRankingPanel::Throw LxRankingPanel::pagedThrow(bool fingerLeft) const {
+    float x = contentAxisPosition();
+    float width = getContentSize().width;
+    float pages = std::fabs(x) / width;
+    float whole = std::floor(pages);
+    float fraction = pages - whole;
+    if (fingerLeft) {
+        if (_maxPosition <= width) return {0, kPageBackSeconds};
+        float page = std::round(whole + (fraction > kPageTurn ? 0.5f : fraction));
+        float target = std::max(-page * width, -(_maxPosition - width));
+        return {target, kPageSeconds};
+    }
+    float page = std::round(whole + (fraction < 1 - kPageTurn ? kPageTurn : fraction));
+    float target = -page * width;
+    if (target + x > 0) return {0, kPageBackSeconds};
+    return {target, kPageSeconds};
+}
+
+void LxRankingPanel::onTouchEnded(Touch* touch, Event*) {
+    if (!_touchEnabled || !_tracking || !list()) return;
+    _tracking = false;
+    float coordinate = axisCoordinate(touch);
+    _lastCoordinate = coordinate;
+    float elapsed = static_cast<float>(std::max<int64_t>(50, _lastMoveTime - _beganTime));
+    float speed = std::fabs(_delta) * 500 / elapsed;
+    float distance = 3 * speed;
+    float duration = speed > kSlowSpeed ? kThrowSeconds : kSettleSeconds;
+    bool towardsStart = _startCoordinate - coordinate > 0;
+
+    Throw result{};
+    if (_direction == SCROLL_DIRECTION_VERTICAL) {
+        result = verticalThrow(distance, duration, towardsStart);
+    } else if (_pagable) {
+        result = pagedThrow(towardsStart);
+    } else {
+        result = horizontalThrow(distance, duration, towardsStart);
+    }
+    Vec2 target = _direction == SCROLL_DIRECTION_VERTICAL ? Vec2(0, result.target) : Vec2(result.target, 0);
+    list()->runAction(EaseExponentialOut::create(MoveTo::create(result.duration, target)));
+
+    if (_didScroll) {
+        bool paged = _direction == SCROLL_DIRECTION_HORIZONTAL && _pagable;
+        int page = paged ? static_cast<int>(std::fabs(result.target) / getContentSize().width) : 0;
+        _didScroll(page);
+    }
+}
+
+// A lost touch settles the list as a release at the last known place would.
+void LxRankingPanel::onTouchCancelled(Touch* touch, Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void LxRankingPanel::onEnter() {
+    LayerColor::onEnter();
+    if (_touchListener) return;
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(true);
+    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
+                                                                                          this);
+}
+
+void LxRankingPanel::onExit() {
+    removeListener();
+    LayerColor::onExit();
+}
+
+void LxRankingPanel::removeListener() {
+    if (!_touchListener) return;
+    Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
+    _touchListener->release();
+    _touchListener = nullptr;
+}
+
+void LxRankingPanel::cullRows() {
+    const Size& view = getContentSize();
+    const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
+    LxRankingList* rows = list();
+    const Vec2 content = rows->getPosition();
+    for (Node* row : rows->getChildren()) {
+        const Vec2& p = row->getPosition();
+        const Size& size = row->getContentSize();
+        bool visible;
+        if (vertical) {
+            float reach = kCullRows * size.height;
+            visible = p.x >= 0 && p.x <= view.width && p.y >= -reach - content.y &&
+                      p.y <= view.height + reach - content.y;
+        } else {
+            float reach = kCullRows * size.width;
+            visible = p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
+                      p.x <= view.width + reach - content.x;
+        }
+        row->setVisible(visible);
+        for (Node* child : row->getChildren()) {
+            if (dynamic_cast<Sprite*>(child)) child->setVisible(visible);
+        }
+    }
+}
+
+Rect LxRankingPanel::clipRect() const {
+    const Size& view = getContentSize();
+    Vec2 centre = convertToWorldSpace(Vec2(view.width / 2, view.height / 2));
+    float width = view.width * _scaleX;
+    float height = view.height * _scaleY;
+    return Rect(centre.x - width / 2, centre.y - height / 2, width, height);
+}
+
+void LxRankingPanel::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+    if (!list()) {
+        logLine("Node NULL");
+        LayerColor::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    const Rect clip = clipRect();
+    renderer->addCustomCommand(this, [this, renderer, clip] {
+        _outerScissorOn = renderer->isScissorEnabled();
+        _outerScissorRect = renderer->getScissorRect();
+        renderer->setScissorEnabled(true);
+        renderer->setScissorRect(clip);
+    });
+    sortAllChildren();
+    for (Node* child : _children) child->visit(renderer, getModelViewTransform(), flags);
+    cullRows();
+    draw(renderer, getModelViewTransform(), flags);
+    // An enclosing clip stays in force for whatever is drawn after the list.
+    renderer->addCustomCommand(this, [this, renderer] {
+        if (_outerScissorOn) {
+            renderer->setScissorRect(_outerScissorRect);
+        } else {
+            renderer->setScissorEnabled(false);
+        }
+    });
+}
