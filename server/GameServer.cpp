@@ -1,0 +1,221 @@
+#include "server/GameServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "server/db/Database.h"
+#include "server/db/Schema.h"
+#include "server/db/Store.h"
+#include "server/game/Catalogue.h"
+#include "server/game/JsonOut.h"
+#include "server/game/Packets.h"
+#include "server/game/ServerConfig.h"
+#include "server/handlers/Endpoints.h"
+#include "server/http/Envelope.h"
+
+#ifndef ORVANTA_SERVER_DATA_DIR
+#define ORVANTA_SERVER_DATA_DIR "data"
+#endif
+
+namespace server {
+
+namespace {
+
+constexpr const char* kGamePrefix = "/OrvantaTCG/";
+constexpr const char* kPromotionPrefix = "/promo/";
+constexpr int kWorkerThreads = 16;
+
+std::string refusal(const Outcome& outcome) {
+    JsonOut out;
+    out.beginObject();
+    packets::result(out, outcome.status, outcome.title, outcome.message);
+    out.endObject();
+    return out.str();
+}
+
+int64_t systemSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+struct GameServer::Impl {
+    ServerOptions options;
+    Catalogue catalogue;
+    ConfigSource config;
+    Database db;
+    std::mutex dbMutex;  // one request at a time touches the database, inside its own transaction
+    uint64_t seed = 0;
+    httplib::Server http;
+    httplib::Server promoHttp;
+    std::thread thread;
+    std::thread promoThread;
+    int port = 0;
+    int promoPort = 0;
+    bool started = false;
+    bool used = false;  // an httplib server cannot listen twice
+
+    int64_t now() const { return options.clock ? options.clock() : systemSeconds(); }
+
+    std::string answer(const Endpoint& endpoint, const std::string& body) {
+        std::optional<std::string> value = formValue(body, endpoint.field);
+        if (!value) return refusal(Outcome::fail("Malformed request"));
+        std::vector<std::string> values;
+        if (endpoint.body == Body::kPlain) {
+            values.push_back(*value);
+        } else {
+            std::optional<std::string> payload = decipherPayload(*value);
+            if (!payload) return refusal(Outcome::fail("Malformed request"));
+            values = splitFields(*payload);
+        }
+        if (!validateFields(endpoint.fields, values)) return refusal(Outcome::fail("Malformed request"));
+        std::shared_ptr<const ServerConfig> current = config.current();
+
+        std::lock_guard<std::mutex> lock(dbMutex);
+        db.clearFailure();
+        if (!db.begin()) return refusal(Outcome::fail("Server busy"));
+        Store store(db);
+        Context ctx{store, catalogue, *current, now(), seed, {}};
+        JsonOut out;
+        out.beginObject();
+        Outcome outcome;
+        try {
+            outcome = endpoint.handler(ctx, Fields{std::move(values)}, out);
+        } catch (...) {
+            outcome = Outcome::fail("Server error");
+        }
+        if (db.failed()) outcome = Outcome::fail("Server error");
+        if (outcome.status == 0 && !db.commit()) outcome = Outcome::fail("Server error");
+        if (outcome.status != 0) db.rollback();
+        if (outcome.status != 0 && !outcome.keepPackets) return refusal(outcome);
+        packets::result(out, outcome.status, outcome.title, outcome.message);
+        out.endObject();
+        return out.str();
+    }
+
+    void route(httplib::Server& server, const std::string& path, const Endpoint& endpoint) {
+        server.Post(path, [this, &endpoint](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(answer(endpoint, req.body), "application/json");
+        });
+    }
+
+    void routeAll() {
+        for (const Endpoint& e : endpoints()) {
+            if (e.site == Site::kGame) {
+                route(http, std::string(kGamePrefix) + e.path, e);
+                // The badge report is made from the bare server address too.
+                if (std::string(e.path) == "social/setBadgeCount") route(http, std::string("/") + e.path, e);
+            } else {
+                route(http, std::string(kPromotionPrefix) + e.path, e);
+                route(promoHttp, std::string("/") + e.path, e);
+                route(promoHttp, std::string(kPromotionPrefix) + e.path, e);
+            }
+        }
+        auto threads = [] { return new httplib::ThreadPool(kWorkerThreads); };
+        http.new_task_queue = threads;
+        promoHttp.new_task_queue = threads;
+    }
+};
+
+GameServer::GameServer() : impl_(std::make_unique<Impl>()) {}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+namespace {
+
+bool bindServer(httplib::Server& server, const std::string& host, int wanted, int* port) {
+    if (wanted == 0) {
+        *port = server.bind_to_any_port(host.c_str());
+        return *port > 0;
+    }
+    *port = wanted;
+    return server.bind_to_port(host.c_str(), wanted);
+}
+
+void waitUntilRunning(httplib::Server& server) {
+    for (int i = 0; i < 5000 && !server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+bool GameServer::start(const ServerOptions& options, std::string* error) {
+    if (impl_->used) {
+        if (error) *error = "a server starts once; make a new one";
+        return false;
+    }
+    Impl& s = *impl_;
+    s.used = true;
+    s.options = options;
+    std::string dataDir = options.dataDir.empty() ? ORVANTA_SERVER_DATA_DIR : options.dataDir;
+    if (!s.catalogue.load(dataDir, error) || !s.config.open(options.configPath, error)) return false;
+    if (!s.db.open(options.dbPath, error)) return false;
+    if (!migrateSchema(s.db)) {
+        if (error)
+            *error = "cannot create or migrate the schema of " + options.dbPath + ": " + s.db.lastError();
+        s.db.close();
+        return false;
+    }
+    s.seed = options.seed ? *options.seed : std::random_device{}();
+    s.routeAll();
+    if (!bindServer(s.http, options.host, options.port, &s.port)) {
+        if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        s.db.close();
+        return false;
+    }
+    if (options.promotionPort >= 0 &&
+        !bindServer(s.promoHttp, options.host, options.promotionPort, &s.promoPort)) {
+        if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.promotionPort);
+        s.db.close();
+        return false;
+    }
+    s.thread = std::thread([&s] { s.http.listen_after_bind(); });
+    waitUntilRunning(s.http);
+    if (options.promotionPort >= 0) {
+        s.promoThread = std::thread([&s] { s.promoHttp.listen_after_bind(); });
+        waitUntilRunning(s.promoHttp);
+    }
+    s.started = true;
+    return true;
+}
+
+void GameServer::stop() {
+    if (!impl_ || !impl_->started) return;
+    impl_->http.stop();
+    impl_->promoHttp.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    if (impl_->promoThread.joinable()) impl_->promoThread.join();
+    impl_->db.close();
+    impl_->started = false;
+}
+
+bool GameServer::running() const {
+    return impl_->started;
+}
+const std::string& GameServer::host() const {
+    return impl_->options.host;
+}
+int GameServer::port() const {
+    return impl_->port;
+}
+int GameServer::promotionPort() const {
+    return impl_->promoPort;
+}
+
+std::string GameServer::gameBase() const {
+    return "http://" + host() + ":" + std::to_string(port()) + "/OrvantaTCG";
+}
+
+std::string GameServer::promotionBase() const {
+    return "http://" + host() + ":" + std::to_string(port()) + "/promo";
+}
+
+}  // namespace server

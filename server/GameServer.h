@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace server {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0 picks a free port
+    std::string dbPath = "orvanta.db";
+    std::string configPath;        // empty: every switch of the config file off
+    std::string dataDir;           // empty: the data/ folder of the source tree
+    std::optional<uint64_t> seed;  // unset: a fresh seed per start
+    // A second listener with the promotion endpoints at "/promotion/..."; -1 none, 0 a free port.
+    int promotionPort = -1;
+    // Seconds since the epoch; empty uses the system clock (tests pass a clock they can move).
+    std::function<int64_t()> clock;
+};
+
+// The reference game server and promotion server. The game endpoints live under "/OrvantaTCG/", the
+// promotion endpoints under "/promo/promotion/" on the same port (and at "/promotion/" on promotionPort).
+class GameServer {
+public:
+    GameServer();
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Opens the database and the data, binds and returns once connections are accepted; false with a message.
+    bool start(const ServerOptions& options, std::string* error);
+    void stop();
+    bool running() const;
+
+    const std::string& host() const;
+    int port() const;
+    int promotionPort() const;  // 0 without a second listener
+    // The bases the client is configured with: "http://HOST:PORT/OrvantaTCG" and "http://HOST:PORT/promo".
+    std::string gameBase() const;
+    std::string promotionBase() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server
