@@ -26,7 +26,6 @@ case "$cmd" in
   test)
     configure "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DORVANTA_BENCH=OFF "-DORVANTA_SANITIZE=address;undefined"
     cmake --build "$ROOT/build/test" -j "$JOBS"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
