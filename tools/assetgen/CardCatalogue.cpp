@@ -226,8 +226,11 @@ bool parseCardCatalogue(const std::string& json, std::vector<CardKind>& kinds, s
 }
 
 void addCardFrames(Manifest& manifest, const std::vector<CardKind>& kinds) {
-    std::map<int, const CardKind*> families;  // picture base -> first kind of that family
-    for (const auto& kind : kinds) families.emplace(pictureBase(kind.dragonId), &kind);
+    std::map<int, const CardKind*> families;  // picture base -> the family's lowest id
+    for (const auto& kind : kinds) {
+        auto [it, inserted] = families.emplace(pictureBase(kind.dragonId), &kind);
+        if (!inserted && kind.dragonId < it->second->dragonId) it->second = &kind;
+    }
     for (const auto& cards : manifest.cardSheets) {
         int sheetCount = cards.last - cards.first + 1;
         int index = 0;

@@ -26,8 +26,8 @@ inline int pictureBase(int dragonId) {
 }
 
 // Adds "<base><suffix>" frames for every picture base to the sheets of each "cards" line, bases in ascending
-// order dealt round-robin over the line's sheets, each drawn in its family's colour with the first kind's
-// name.
+// order dealt round-robin over the line's sheets, each drawn in the colour and with the name of the family's
+// lowest id.
 void addCardFrames(Manifest& manifest, const std::vector<CardKind>& kinds);
 
 }  // namespace assetgen

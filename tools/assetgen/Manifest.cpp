@@ -1,5 +1,6 @@
 #include "tools/assetgen/Manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -353,45 +354,49 @@ ManifestResult parseManifest(const std::string& text) {
 
 std::vector<std::string> validateManifest(const Manifest& manifest) {
     std::vector<std::string> errors;
-    std::map<std::string, int> owners;  // output file -> manifest line that makes it
-    auto claim = [&](const std::string& file, int line) {
+    std::vector<std::pair<int, std::string>> claims;  // manifest line, output file it makes
+    std::set<std::string> pictures;
+    for (const auto& picture : manifest.images) {
+        claims.emplace_back(picture.line, picture.name);
+        pictures.insert(picture.name);
+    }
+    for (const auto& sheet : manifest.sheets) {
+        claims.emplace_back(sheet.line, sheet.name);
+        claims.emplace_back(sheet.line, sheet.texture);
+        for (const auto& frame : sheet.frames) {
+            claims.emplace_back(frame.line, frame.name);  // the loose copy
+            pictures.insert(frame.name);
+        }
+    }
+    for (const auto& font : manifest.fonts) {
+        claims.emplace_back(font.line, font.name);
+        claims.emplace_back(font.line, font.page);
+    }
+    for (const auto& font : manifest.trueTypeFonts) claims.emplace_back(font.line, font.name);
+    for (const auto& sound : manifest.sounds) claims.emplace_back(sound.line, sound.name);
+    for (const auto& particle : manifest.particles) claims.emplace_back(particle.line, particle.name);
+
+    // Reported at the later line, so the message points at the entry to fix.
+    std::stable_sort(claims.begin(), claims.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::map<std::string, int> owners;
+    for (const auto& [line, file] : claims) {
         if (!isSafeName(file)) {
             errors.push_back(lineTag(line) + "\"" + file + "\" must be a relative path inside the pack");
-            return;
+            continue;
         }
         auto [it, inserted] = owners.emplace(file, line);
         if (!inserted) {
             errors.push_back(lineTag(line) + "\"" + file + "\" is already made by line " +
                              std::to_string(it->second));
         }
-    };
-    std::set<std::string> images;
-    for (const auto& picture : manifest.images) {
-        claim(picture.name, picture.line);
-        images.insert(picture.name);
     }
-    std::set<std::string> frames;
-    for (const auto& sheet : manifest.sheets) {
-        claim(sheet.name, sheet.line);
-        claim(sheet.texture, sheet.line);
-        for (const auto& frame : sheet.frames) {
-            claim(frame.name, frame.line);  // the loose copy
-            frames.insert(frame.name);
-        }
-    }
-    for (const auto& font : manifest.fonts) {
-        claim(font.name, font.line);
-        claim(font.page, font.line);
-    }
-    for (const auto& font : manifest.trueTypeFonts) claim(font.name, font.line);
-    for (const auto& sound : manifest.sounds) claim(sound.name, sound.line);
     for (const auto& particle : manifest.particles) {
-        claim(particle.name, particle.line);
         std::string texture = "particle_round.png";
         for (const auto& [key, value] : particle.settings) {
             if (key == "textureFileName") texture = value;
         }
-        if (!images.count(texture) && !frames.count(texture)) {
+        if (!pictures.count(texture)) {
             errors.push_back(lineTag(particle.line) + "particle texture \"" + texture +
                              "\" is not in the manifest");
         }

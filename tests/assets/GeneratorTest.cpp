@@ -1,0 +1,88 @@
+// The generator as the build runs it: small manifests into a scratch folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/assets/TestPack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string writeScratch(const std::string& dir, const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+const char* kSmallManifest = R"(image particle_round.png 16x16 style=glow
+image bg.jpg 64x48
+sheet ui.plist
+frame ok.png 30x20
+frame gone.png 10x10
+cards dragon_%d.plist 1..2 23x29 _0.png
+font fonts/Tiny_12.fnt 12 regular outline=1
+particle spark.plist duration=0.2
+sound sound/tick.mp3 0.2
+)";
+
+}  // namespace
+
+TEST(Generator, MakesCardFramesFromTheCatalogue) {
+    std::string scratch = freshTempDir("cards");
+    std::string manifest = writeScratch(scratch, "manifest", kSmallManifest);
+    std::string cards = writeScratch(scratch, "cards.json", R"({"cards": [{"dragon_id": 2010, "name": "A"},
+        {"dragon_id": 2011, "name": "B"}, {"dragon_id": 3050, "name": "C", "color": "#00ff00"}]})");
+    std::string errors;
+    ASSERT_EQ(runAssetgen(manifest, cards, scratch + "/pack", errors), 0) << errors;
+    std::string first = readTextFile(scratch + "/pack/dragon_1.plist");
+    std::string second = readTextFile(scratch + "/pack/dragon_2.plist");
+    EXPECT_NE(first.find("<key>2010_0.png</key>"), std::string::npos);
+    EXPECT_NE(second.find("<key>3050_0.png</key>"), std::string::npos);
+    EXPECT_EQ(first.find("2011"), std::string::npos);
+    EXPECT_TRUE(fs::exists(scratch + "/pack/3050_0.png"));
+
+    // Without a catalogue the card sheets still exist, empty, so the loading scene can load them.
+    ASSERT_EQ(runAssetgen(manifest, "", scratch + "/bare", errors), 0) << errors;
+    std::string bare = readTextFile(scratch + "/bare/dragon_1.plist");
+    EXPECT_NE(bare.find("<key>frames</key>"), std::string::npos);
+    EXPECT_EQ(bare.find("_0.png"), std::string::npos);
+}
+
+TEST(Generator, RemovesWhatTheManifestNoLongerListsAndKeepsTheRest) {
+    std::string scratch = freshTempDir("incremental");
+    std::string pack = scratch + "/pack";
+    std::string errors;
+    ASSERT_EQ(runAssetgen(writeScratch(scratch, "manifest", kSmallManifest), "", pack, errors), 0) << errors;
+    ASSERT_TRUE(fs::exists(pack + "/gone.png"));
+    writeScratch(pack, "not_ours.txt", "left alone");
+
+    std::string shorter = kSmallManifest;
+    shorter.erase(shorter.find("frame gone.png"), std::string("frame gone.png 10x10\n").size());
+    ASSERT_EQ(runAssetgen(writeScratch(scratch, "manifest", shorter), "", pack, errors), 0) << errors;
+    EXPECT_FALSE(fs::exists(pack + "/gone.png"));
+    EXPECT_EQ(readTextFile(pack + "/ui.plist").find("gone.png"), std::string::npos);
+    EXPECT_TRUE(fs::exists(pack + "/ok.png"));
+    EXPECT_TRUE(fs::exists(pack + "/not_ours.txt"));
+    EXPECT_EQ(readTextFile(pack + "/assetgen.index").find("gone.png"), std::string::npos);
+}
+
+TEST(Generator, FailsOnABrokenManifestAndLeavesThePackAlone) {
+    std::string scratch = freshTempDir("broken");
+    std::string pack = scratch + "/pack";
+    std::string errors;
+    ASSERT_EQ(runAssetgen(writeScratch(scratch, "manifest", kSmallManifest), "", pack, errors), 0) << errors;
+    std::string index = readTextFile(pack + "/assetgen.index");
+
+    std::string broken = std::string(kSmallManifest) + "frame late.png 10\n";
+    EXPECT_NE(runAssetgen(writeScratch(scratch, "manifest", broken), "", pack, errors), 0);
+    EXPECT_NE(errors.find("manifest:10: \"late.png\" needs a size WxH"), std::string::npos) << errors;
+    EXPECT_EQ(readTextFile(pack + "/assetgen.index"), index);
+    EXPECT_FALSE(fs::exists(pack + "/late.png"));
+
+    std::string cards = writeScratch(scratch, "cards.json", "{\"cards\": [");
+    EXPECT_NE(runAssetgen(writeScratch(scratch, "manifest", kSmallManifest), cards, pack, errors), 0);
+    EXPECT_NE(errors.find("cards.json"), std::string::npos) << errors;
+}

@@ -1,0 +1,61 @@
+#include "tests/assets/TestPack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "AssetsDir.h"
+#include "BuildSettings.h"
+#include "tools/assetgen/CardCatalogue.h"
+
+namespace fs = std::filesystem;
+
+std::string sourcePath(const std::string& relative) {
+    return std::string(ORVANTA_SOURCE_DIR) + "/" + relative;
+}
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+assetgen::Manifest loadSourceManifest() {
+    auto parsed = assetgen::parseManifest(readTextFile(sourcePath("assets/manifest")));
+    EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
+    std::string cards = sourcePath("data/cards.json");
+    if (fs::exists(cards)) {
+        std::vector<assetgen::CardKind> kinds;
+        std::string error;
+        EXPECT_TRUE(assetgen::parseCardCatalogue(readTextFile(cards), kinds, error)) << error;
+        assetgen::addCardFrames(parsed.manifest, kinds);
+    }
+    return parsed.manifest;
+}
+
+int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,
+                std::string& errors) {
+    std::string log = outputDir + ".log";
+    std::string command = std::string("'") + ASSETGEN_PATH + "' --manifest '" + manifestPath + "' --out '" +
+                          outputDir + "' --fonts '" + ORVANTA_DEJAVU_DIR + "' --jobs 2";
+    if (!cardsPath.empty()) command += " --cards '" + cardsPath + "'";
+    command += " 2> '" + log + "'";
+    int status = std::system(command.c_str());
+    errors = readTextFile(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string freshTempDir(const std::string& name) {
+    const char* root = std::getenv("ORVANTA_TEST_TMP");
+    fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) / "assets_tests" / name;
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir);
+    return dir.string();
+}
