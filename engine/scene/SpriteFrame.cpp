@@ -7,6 +7,13 @@
 
 namespace engine {
 
+SpriteFrame::SpriteFrame() = default;
+SpriteFrame::~SpriteFrame() = default;
+
+void SpriteFrame::setTexture(Texture2D* texture) {
+    _texture = texture;
+}
+
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
     return create(filename, rect, false, Vec2::ZERO, rect.size);
 }

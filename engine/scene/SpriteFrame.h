@@ -24,7 +24,7 @@ public:
                                           const Vec2& offset, const Size& originalSize);
 
     Texture2D* getTexture() const { return _texture.get(); }
-    void setTexture(Texture2D* texture) { _texture = texture; }
+    void setTexture(Texture2D* texture);
     const Rect& getRect() const { return _rect; }
     const Rect& getRectInPixels() const { return _rect; }
     void setRect(const Rect& rect) { _rect = rect; }
@@ -43,7 +43,8 @@ public:
     void getTextureCorners(Vec2& bottomLeft, Vec2& bottomRight, Vec2& topLeft, Vec2& topRight) const;
 
 private:
-    SpriteFrame() = default;
+    SpriteFrame();
+    ~SpriteFrame() override;
 
     RefPtr<Texture2D> _texture;
     Rect _rect;
