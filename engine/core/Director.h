@@ -23,7 +23,8 @@ public:
 
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    // Scene changes take effect during the next frame, after the timers and actions, before drawing.
+    // A scene change asked for between frames takes effect at the start of the next frame; one asked for by
+    // a timer, action or update takes effect before that frame draws.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     // The pushed scene runs above the current one, which leaves the stage without cleanup until popScene.
@@ -32,6 +33,7 @@ public:
     // The running scene; a transition while one runs; null before the first frame after runWithScene.
     Scene* getRunningScene() const { return _runningScene; }
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    bool isSceneChangePending() const { return _nextScene != nullptr; }
 
     // Window size in points; the world is as large as the window.
     const Size& getWinSize() const { return _winSize; }
@@ -66,8 +68,9 @@ public:
     // Null restores a headless renderer.
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
-    // One frame of dt seconds: queued functions, timers, actions and updates, the scene change if one is
-    // pending, visit and draw, then the autorelease pool is drained.
+    // One frame of dt seconds: a pending scene change, then the scheduler (queued functions, updates,
+    // timers), the actions, a scene change they asked for, visit and draw, and the autorelease pool is
+    // drained.
     void mainLoop(float dt);
     // Runs as many whole 1/60 s frames as fit in the time given plus what earlier calls left over;
     // returns the number of frames run.
@@ -80,7 +83,8 @@ public:
     bool isEndRequested() const { return _endRequested; }
 
     // Tears down every scene and all engine state (timers, actions, listeners, queued functions, pool,
-    // window size and intervals), so the next test starts clean.
+    // cached textures and sprite frames, window size and intervals) and installs a fresh headless renderer,
+    // so the next test starts clean.
     void reset();
 
 private:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -58,12 +59,13 @@ public:
 private:
     void addListener(EventListener* listener);
     std::vector<EventListener*> touchListenersInOrder() const;
-    bool isListenerReachable(const EventListener* listener) const;
     bool dispatchTouchEvent(EventTouch* event, Touch* touch);
-    void dropTouchFromListeners(Touch* touch);
     void releaseTouch(int touchId);
     void updateListeners();
     void forEachMatching(Node* target, bool recursive, const std::function<void(EventListener*)>& fn);
+    // Numbers the visible nodes of the tree in drawing order.
+    static void collectDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order,
+                                 size_t& next);
 
     std::vector<EventListener*> _listeners;  // registered; each holds one reference
     std::vector<EventListener*> _toAdd;      // added while dispatching

@@ -22,7 +22,7 @@ using ccSchedulerFunc = std::function<void(float)>;
 // queue for it. Targets are identified by address; a paused target keeps its timers but they do not run.
 class Scheduler : public Ref {
 public:
-    // The action manager updates at this priority, before every other update.
+    // For engine updates that must run before every other update; unscheduleAll leaves them.
     static const int PRIORITY_SYSTEM;
     static const int PRIORITY_NON_SYSTEM_MIN;
 
@@ -91,7 +91,8 @@ private:
     void purgeRemovedEntries();
 
     std::unordered_map<const void*, TimerList*> _timers;
-    std::vector<UpdateEntry*> _updates;  // sorted by priority, stable
+    std::vector<UpdateEntry*> _updates;         // sorted by priority, stable
+    std::vector<UpdateEntry*> _pendingUpdates;  // scheduled during a pass, placed after it
     std::unordered_map<const void*, UpdateEntry*> _updateByTarget;
     float _timeScale = 1;
     bool _updating = false;

@@ -32,7 +32,7 @@ private:
 
     Color3B _color = Color3B::BLACK;
     LayerColor* _fadeLayer = nullptr;  // a child while the transition runs
-    float _elapsed = 0;
+    double _elapsed = 0;
     bool _swapped = false;
 };
 

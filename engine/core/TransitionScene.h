@@ -27,7 +27,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
-    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+    // Draws both scenes, then the transition's own children over them.
+    void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
 
 protected:
     TransitionScene();

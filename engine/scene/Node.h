@@ -256,15 +256,19 @@ protected:
     bool _cascadeOpacityEnabled = false;
 
     bool _running = false;
+    bool _isTransitionFinished = false;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
 
 private:
+    friend class EventDispatcher;  // walks the real children in drawing order, whatever subclasses forward
+
     void insertChild(Node* child, int localZOrder);
-    void detachChild(Node* child, ssize_t index, bool cleanup);
-    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    void detachChild(Node* child, bool cleanup);
+    void reorderOwnChild(Node* child, int localZOrder);
+    void addChildHelper(Node* child, int localZOrder, const int* tag, const std::string* name);
 
     mutable AffineTransform _transform;
     mutable AffineTransform _inverse;

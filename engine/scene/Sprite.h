@@ -35,9 +35,9 @@ public:
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame);
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName);
 
-    // Shows the whole texture; a texture of another size resets the rectangle to the whole texture.
+    // Keeps the rectangle shown, except that a sprite with no rectangle yet shows the whole texture.
     virtual void setTexture(Texture2D* texture);
-    // False when the file cannot be loaded; the sprite is left as it was.
+    // Shows the whole picture; false when the file cannot be loaded, and the sprite is left as it was.
     virtual bool setTexture(const std::string& filename);
     virtual Texture2D* getTexture() const { return _texture.get(); }
 
@@ -74,6 +74,7 @@ protected:
     Sprite();
     ~Sprite() override;
 
+    void applyTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     void updateQuad();
 
     RefPtr<Texture2D> _texture;

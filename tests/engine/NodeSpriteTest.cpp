@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tests/engine/CoreTestSupport.h"
+
+using namespace engine;
+class NodeSpriteTest : public coretest::EngineTest {};
+
+namespace {
+
+constexpr int kW = 64, kH = 32;
+
+// A real PNG file of kW x kH pixels in the test folder.
+std::string writePicture() {
+    const char* tmp = std::getenv("ORVANTA_TEST_TMP");
+    std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "e1-sprite";
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "picture.png").string();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 100, 50, 255));
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return path;
+}
+
+void expectUv(const Sprite* sprite, std::vector<Vec2> expected) {
+    const QuadVertex* quad = sprite->getLocalQuad();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(quad[i].texCoord.x, expected[i].x, 1e-5);
+        EXPECT_NEAR(quad[i].texCoord.y, expected[i].y, 1e-5);
+    }
+}
+
+void expectCorners(const Sprite* sprite, Vec2 bottomLeft, Vec2 topRight) {
+    const QuadVertex* quad = sprite->getLocalQuad();
+    EXPECT_EQ(quad[QuadCommand::kBottomLeft].position, bottomLeft);
+    EXPECT_EQ(quad[QuadCommand::kTopRight].position, topRight);
+}
+
+}  // namespace
+
+TEST_F(NodeSpriteTest, SpriteQuadsCoverTheirPieceOfTheTexture) {
+    Sprite* whole = Sprite::create(writePicture());
+    ASSERT_NE(whole, nullptr);
+    Texture2D* texture = whole->getTexture();
+    EXPECT_EQ(whole->getContentSize(), Size(kW, kH));
+    expectCorners(whole, Vec2(0, 0), Vec2(kW, kH));
+    // bottom-left, bottom-right, top-right, top-left; v grows downwards in the image
+    expectUv(whole, {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+
+    Sprite* piece = Sprite::createWithTexture(texture, Rect(16, 8, 32, 16));
+    EXPECT_EQ(piece->getContentSize(), Size(32, 16));
+    expectUv(piece, {{0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}});
+
+    // Stored turned clockwise: a 16 x 32 picture covers 32 x 16 texture pixels.
+    Sprite* rotated = Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(texture, Rect(0, 0, 16, 32), true, Vec2::ZERO, Size(16, 32)));
+    EXPECT_EQ(rotated->getContentSize(), Size(16, 32));
+    expectCorners(rotated, Vec2(0, 0), Vec2(16, 32));
+    expectUv(rotated, {{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}});
+
+    // Trimmed: a 20 x 10 piece of a 30 x 20 picture, its centre 3 right and 2 down of the picture's centre.
+    Sprite* trimmed = Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(texture, Rect(0, 0, 20, 10), false, Vec2(3, -2), Size(30, 20)));
+    EXPECT_EQ(trimmed->getContentSize(), Size(30, 20));
+    expectCorners(trimmed, Vec2(8, 3), Vec2(28, 13));
+    trimmed->setFlippedX(true);
+    expectCorners(trimmed, Vec2(2, 3), Vec2(22, 13));
+
+    whole->setFlippedX(true);
+    expectUv(whole, {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
+    whole->setFlippedY(true);
+    expectUv(whole, {{1, 0}, {0, 0}, {0, 1}, {1, 1}});
+}
+
+TEST_F(NodeSpriteTest, SpriteDrawsTintedAndFadedAtItsWorldPlace) {
+    Scene* scene = runScene();
+    Sprite* sprite = Sprite::create(writePicture());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(100, 100);
+    sprite->setColor(Color3B(200, 100, 50));
+    sprite->setOpacity(128);
+    scene->addChild(sprite);
+    Sprite* empty = Sprite::create();
+    empty->setContentSize(Size(40, 40));
+    scene->addChild(empty);
+    frame();
+    const HeadlessDraw* draw = headless()->findQuad(sprite);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->quad.texture, sprite->getTexture());
+    EXPECT_EQ(draw->quad.color, Color4B(200, 100, 50, 128));
+    EXPECT_EQ(draw->quad.vertices[QuadCommand::kBottomLeft].position, Vec2(68, 84));
+    EXPECT_EQ(draw->quad.vertices[QuadCommand::kTopRight].position, Vec2(132, 116));
+    EXPECT_EQ(headless()->findQuad(empty), nullptr) << "an empty sprite is only a hit area";
+    EXPECT_EQ(empty->getBoundingBox(), Rect(-20, -20, 40, 40));
+}
+
+TEST_F(NodeSpriteTest, SpriteFramesByNameAndMissingPictures) {
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("nowhere.png"), nullptr);
+    EXPECT_EQ(Sprite::create("no/such/file.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    setLogSink(nullptr);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("nowhere.png"), std::string::npos);
+
+    Texture2D* texture = TextureCache::getInstance()->addImage(writePicture());
+    ASSERT_NE(texture, nullptr);
+    SpriteFrame* left = SpriteFrame::createWithTexture(texture, Rect(0, 0, 32, 32));
+    SpriteFrame* right = SpriteFrame::createWithTexture(texture, Rect(32, 0, 32, 32));
+    SpriteFrameCache::getInstance()->addSpriteFrame(left, "left.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(right, "right.png");
+
+    Sprite* sprite = Sprite::createWithSpriteFrameName("left.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->isFrameDisplayed(left));
+    EXPECT_EQ(sprite->getSpriteFrame(), left);
+    EXPECT_TRUE(sprite->setSpriteFrame("right.png"));
+    EXPECT_FALSE(sprite->isFrameDisplayed(left));
+    EXPECT_TRUE(sprite->isFrameDisplayed(right));
+    EXPECT_FALSE(sprite->setSpriteFrame("gone.png"));
+    EXPECT_TRUE(sprite->isFrameDisplayed(right)) << "a missing frame leaves the sprite as it was";
+
+    sprite->setTextureRect(Rect(0, 16, 16, 16));
+    EXPECT_FALSE(sprite->isFrameDisplayed(right));
+    SpriteFrame* shown = sprite->getSpriteFrame();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getRect(), Rect(0, 16, 16, 16));
+    EXPECT_TRUE(sprite->isFrameDisplayed(shown));
+
+    Sprite* blank = Sprite::create();
+    blank->setTexture(texture);
+    EXPECT_EQ(blank->getContentSize(), Size(kW, kH)) << "an empty sprite given a texture shows all of it";
+}
