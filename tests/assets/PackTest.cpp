@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 #include <tinyxml2.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -318,6 +319,7 @@ TEST_F(Pack, ParticlesCarryTheCommonLayoutAndFinish) {
 }
 
 TEST_F(Pack, SoundsPlayAsEffectsAndAsMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, whatever runs the test
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
     Mix_Init(MIX_INIT_MP3);
