@@ -1,0 +1,162 @@
+// A headless frame of 2,000 sprites with 500 running actions against a plain loop that computes the same
+// 2,000 world transforms (target: at most 3x), and a frame of 20,000 sprites against one of 2,000 (target:
+// about 10x). Both pairs are timed inside one benchmark so the ratios come out as counters of one run.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "engine/action/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Placement {
+    Vec2 position;
+    float scale;
+    float rotation;
+};
+
+Placement placementOf(int i) {
+    return {Vec2(static_cast<float>(i % 960), static_cast<float>((i * 7) % 640)), 0.5f + (i % 5) * 0.25f,
+            static_cast<float>(i % 360)};
+}
+
+Texture2D* makeTexture() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    Texture2D* texture = Texture2D::createWithSurface(surface, "bench-sprite");
+    texture->retain();
+    return texture;
+}
+
+// A layer of sprites spread over the window; the first `actions` of them turn forever.
+Layer* spriteLayer(Texture2D* texture, int sprites, int actions) {
+    Layer* layer = Layer::create();
+    layer->setPosition(3, 4);
+    for (int i = 0; i < sprites; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        Placement p = placementOf(i);
+        sprite->setPosition(p.position);
+        sprite->setScale(p.scale);
+        sprite->setRotation(p.rotation);
+        if (i < actions) sprite->runAction(RepeatForever::create(RotateBy::create(1, 360)));
+        layer->addChild(sprite);
+    }
+    return layer;
+}
+
+// What a frame must at least do: every sprite's world transform from its position, scale and rotation.
+AffineTransform plainWorldTransforms(const std::vector<Placement>& placements,
+                                     std::vector<AffineTransform>& out) {
+    const AffineTransform parent = AffineTransform::translation(3, 4);
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
+        float radians = -p.rotation * 3.14159265358979f / 180.0f;
+        float cs = std::cos(radians), sn = std::sin(radians);
+        AffineTransform local{cs * p.scale, sn * p.scale, -sn * p.scale,
+                              cs * p.scale, p.position.x, p.position.y};
+        local.tx -= local.a * 16 + local.c * 16;
+        local.ty -= local.b * 16 + local.d * 16;
+        out[i] = parent.concat(local);
+    }
+    return out.back();
+}
+
+double nanosSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+void BM_EngineFrameAgainstPlainTransforms(benchmark::State& state) {
+    const int sprites = static_cast<int>(state.range(0));
+    const int actions = static_cast<int>(state.range(1));
+    Director* director = Director::getInstance();
+    director->reset();
+    Texture2D* texture = makeTexture();
+    Scene* scene = Scene::create();
+    scene->addChild(spriteLayer(texture, sprites, actions));
+    director->runWithScene(scene);
+    director->mainLoop(Director::kFrameSeconds);
+
+    std::vector<Placement> placements;
+    for (int i = 0; i < sprites; ++i) placements.push_back(placementOf(i));
+    std::vector<AffineTransform> transforms(placements.size());
+
+    double engineNanos = 0, plainNanos = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        director->mainLoop(Director::kFrameSeconds);
+        double frame = nanosSince(start);
+        start = Clock::now();
+        benchmark::DoNotOptimize(plainWorldTransforms(placements, transforms));
+        plainNanos += nanosSince(start);
+        engineNanos += frame;
+        state.SetIterationTime(frame / 1e9);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_ns"] = engineNanos / n;
+    state.counters["plain_loop_ns"] = plainNanos / n;
+    state.counters["frame_to_plain"] = engineNanos / plainNanos;
+    director->reset();
+    texture->release();
+}
+BENCHMARK(BM_EngineFrameAgainstPlainTransforms)
+    ->Args({2000, 500})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PlainWorldTransforms(benchmark::State& state) {
+    std::vector<Placement> placements;
+    for (int i = 0; i < state.range(0); ++i) placements.push_back(placementOf(i));
+    std::vector<AffineTransform> transforms(placements.size());
+    for (auto _ : state) benchmark::DoNotOptimize(plainWorldTransforms(placements, transforms));
+}
+BENCHMARK(BM_PlainWorldTransforms)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Both scenes live in one tree; hiding a layer takes it out of the frame.
+void BM_FrameOf20000AgainstFrameOf2000(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    director->reset();
+    Texture2D* texture = makeTexture();
+    Scene* scene = Scene::create();
+    Layer* small = spriteLayer(texture, 2000, 0);
+    Layer* large = spriteLayer(texture, 20000, 0);
+    scene->addChild(small);
+    scene->addChild(large);
+    director->runWithScene(scene);
+    director->mainLoop(Director::kFrameSeconds);
+
+    double smallNanos = 0, largeNanos = 0;
+    for (auto _ : state) {
+        small->setVisible(true);
+        large->setVisible(false);
+        Clock::time_point start = Clock::now();
+        director->mainLoop(Director::kFrameSeconds);
+        smallNanos += nanosSince(start);
+        small->setVisible(false);
+        large->setVisible(true);
+        start = Clock::now();
+        director->mainLoop(Director::kFrameSeconds);
+        double frame = nanosSince(start);
+        largeNanos += frame;
+        state.SetIterationTime(frame / 1e9);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_2000_ns"] = smallNanos / n;
+    state.counters["frame_20000_ns"] = largeNanos / n;
+    state.counters["ratio_20000_to_2000"] = largeNanos / smallNanos;
+    director->reset();
+    texture->release();
+}
+BENCHMARK(BM_FrameOf20000AgainstFrameOf2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
