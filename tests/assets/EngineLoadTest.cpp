@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "AssetsDir.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/assets/TestPack.h"
@@ -28,6 +30,28 @@ TEST(EngineLoad, EverySheetLoadsWithAllItsFrames) {
     EXPECT_EQ(frames->getSpriteFrameByName("m_point.png"), nullptr);
     EXPECT_NE(frames->getSpriteFrameByName("popup_1.png"), nullptr);
     engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::FileUtils::destroyInstance();
+}
+
+TEST(EngineLoad, EveryFontMakesLabels) {
+    assetgen::Manifest manifest = loadSourceManifest();
+    engine::FileUtils::getInstance()->setSearchPaths({ORVANTA_ASSETS_DIR});
+    for (const auto& font : manifest.fonts) {
+        engine::Label* one = engine::Label::createWithBMFont(font.name, "W");
+        engine::Label* three = engine::Label::createWithBMFont(font.name, "WWW");
+        ASSERT_NE(one, nullptr) << font.name;
+        ASSERT_NE(three, nullptr) << font.name;
+        EXPECT_GT(one->getContentSize().width, 0) << font.name;
+        EXPECT_GT(one->getContentSize().height, font.size) << font.name;
+        EXPECT_GT(three->getContentSize().width, 2 * one->getContentSize().width) << font.name;
+    }
+    for (const auto& font : manifest.trueTypeFonts) {
+        engine::Label* label = engine::Label::createWithTTF("Skip", font.name, 30);
+        ASSERT_NE(label, nullptr) << font.name;
+        EXPECT_GT(label->getContentSize().width, 0) << font.name;
+    }
+    engine::AutoreleasePool::current().clear();
     engine::TextureCache::destroyInstance();
     engine::FileUtils::destroyInstance();
 }

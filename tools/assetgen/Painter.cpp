@@ -233,9 +233,9 @@ SDL_Surface* Painter::paint(const Picture& picture) {
             break;
         case Style::kBorder: {
             paintBorder(canvas, colour);
+            // The name goes on the top edge itself, so the clear middle stays clear.
             int t = borderThickness(canvas);
-            int band = std::min(picture.height - 2 * t, 28);
-            drawLabel(surface, label, t + 2, t, picture.width - 2 * t - 4, band, false, 255);
+            drawLabel(surface, picture.name, t, 0, picture.width - 2 * t, t, dark, 255);
             break;
         }
         case Style::kVeil:
