@@ -146,22 +146,25 @@ void Sequence::finishCurrent() {
 }
 
 void Sequence::update(float time) {
-    if (_actions.empty()) return;
+    if (_actions.empty() || !_target) return;
     double now = time * _total;
     size_t index = partAt(now);
-    while (_current < static_cast<long>(index)) {
+    // A callback on the way may stop this sequence (its node cleaned up); nothing runs after that.
+    while (_target && _current < static_cast<long>(index)) {
         finishCurrent();
+        if (!_target) return;
         ++_current;
         _currentFinished = false;
         _actions[static_cast<size_t>(_current)]->startWithTarget(_target);
     }
-    while (_current > static_cast<long>(index)) {  // an ease that swings back
+    while (_target && _current > static_cast<long>(index)) {  // an ease that swings back
         _actions[static_cast<size_t>(_current)]->update(0.0f);
         _actions[static_cast<size_t>(_current)]->stop();
         --_current;
         _currentFinished = false;
         _actions[static_cast<size_t>(_current)]->startWithTarget(_target);
     }
+    if (!_target) return;
 
     FiniteTimeAction* action = _actions[index];
     double duration = action->getDuration();
@@ -172,8 +175,8 @@ void Sequence::update(float time) {
         local = duration > 0 ? (now - _starts[index]) / duration : 1.0;
     }
     if (_currentFinished && local >= 1.0) return;
-    action->update(static_cast<float>(local));
     _currentFinished = local >= 1.0;
+    action->update(static_cast<float>(local));
 }
 
 // ---- Spawn
@@ -236,7 +239,7 @@ void Spawn::stop() {
 
 void Spawn::update(float time) {
     double now = time * static_cast<double>(_duration);
-    for (size_t i = 0; i < _actions.size(); ++i) {
+    for (size_t i = 0; i < _actions.size() && _target; ++i) {
         float duration = _actions[i]->getDuration();
         double local;
         if (duration == _duration) {
@@ -245,8 +248,8 @@ void Spawn::update(float time) {
             local = duration > 0 ? std::min(1.0, now / duration) : 1.0;
         }
         if (_finished[i] && local >= 1.0) continue;
-        _actions[i]->update(static_cast<float>(local));
         _finished[i] = local >= 1.0;
+        _actions[i]->update(static_cast<float>(local));
     }
 }
 
@@ -273,7 +276,6 @@ Repeat* Repeat::reverse() const {
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _completed = 0;
-    _innerFinished = false;
     if (_times > 0) _inner->startWithTarget(target);
 }
 
@@ -287,13 +289,13 @@ void Repeat::update(float time) {
     double rounds = std::max(0.0, static_cast<double>(time) * _times);
     unsigned int finishedRounds = rounds >= _times ? _times : static_cast<unsigned int>(std::floor(rounds));
     while (_completed < finishedRounds) {
-        if (!_innerFinished) _inner->update(1.0f);
+        _inner->update(1.0f);
+        if (!_target) return;  // stopped by a callback
         _inner->stop();
         ++_completed;
-        _innerFinished = false;
         if (_completed < _times) _inner->startWithTarget(_target);
     }
-    if (_completed >= _times) return;
+    if (_completed >= _times || !_target) return;
     _inner->update(static_cast<float>(rounds - _completed));
 }
 
@@ -327,7 +329,7 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     _inner->step(dt);
-    if (!_inner->isDone()) return;
+    if (!_target || !_inner->isDone()) return;
     float duration = _inner->getDuration();
     double overshoot =
         duration > 0 ? std::fmod(static_cast<double>(_inner->getElapsed()) - duration, duration) : 0;

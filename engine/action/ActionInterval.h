@@ -106,7 +106,6 @@ protected:
     RefPtr<FiniteTimeAction> _inner;
     unsigned int _times = 0;
     unsigned int _completed = 0;
-    bool _innerFinished = false;
 };
 
 // Runs an action again and again until it is stopped; time left over at the end of a round starts the next.
@@ -162,6 +161,7 @@ class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
     MoveTo* clone() const override;
+    MoveTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
 
 protected:

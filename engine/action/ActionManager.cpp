@@ -41,8 +41,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::takeAt(Element* element, size_t index, std::vector<RefPtr<Action>>& removed) {
-    removed.push_back(std::move(element->actions[index]));
+    RefPtr<Action> action = std::move(element->actions[index]);
     element->actions[index] = nullptr;
+    // Stopped, so that a sequence in the middle of its update runs nothing more.
+    if (action->getTarget()) action->stop();
+    removed.push_back(std::move(action));
 }
 
 void ActionManager::takeActions(Element* element, std::vector<RefPtr<Action>>& removed, int tag,
@@ -158,9 +161,7 @@ void ActionManager::update(float dt) {
             RefPtr<Action> action = element->actions[i];
             if (!action) continue;
             action->step(dt);
-            if (element->actions[i].get() != action.get() || !action->isDone()) continue;
-            action->stop();
-            if (element->actions[i].get() == action.get()) takeAt(element, i, finished);
+            if (element->actions[i].get() == action.get() && action->isDone()) takeAt(element, i, finished);
         }
     }
     _updating = false;

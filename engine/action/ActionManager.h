@@ -18,7 +18,8 @@ class Node;
 // Steps the running actions once a frame (the Director calls update after the scheduler). A node is retained
 // while it has actions and released when its last one is done or removed. Actions and their callbacks may
 // add or remove any actions, and remove their own node, while update runs: removed actions are not stepped
-// again, and actions added meanwhile take their first step in the next frame.
+// again, and actions added meanwhile take their first step in the next frame. Every action is stopped when it
+// ends or is removed.
 class ActionManager : public Ref {
 public:
     ActionManager();
