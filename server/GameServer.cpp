@@ -210,12 +210,12 @@ int GameServer::promotionPort() const {
     return impl_->promoPort;
 }
 
-std::string GameServer::gameBase() const {
-    return "http://" + host() + ":" + std::to_string(port()) + "/OrvantaTCG";
+std::string GameServer::gameServerBase() const {
+    return "http://" + host() + ":" + std::to_string(port());
 }
 
-std::string GameServer::promotionBase() const {
-    return "http://" + host() + ":" + std::to_string(port()) + "/promo";
+std::string GameServer::promotionServerBase() const {
+    return gameServerBase() + "/promo";
 }
 
 }  // namespace server

@@ -38,9 +38,10 @@ public:
     const std::string& host() const;
     int port() const;
     int promotionPort() const;  // 0 without a second listener
-    // The bases the client is configured with: "http://HOST:PORT/OrvantaTCG" and "http://HOST:PORT/promo".
-    std::string gameBase() const;
-    std::string promotionBase() const;
+    // The bases the client is configured with: "http://HOST:PORT" (the client appends "/OrvantaTCG")
+    // and "http://HOST:PORT/promo" (the client appends "/promotion/...").
+    std::string gameServerBase() const;
+    std::string promotionServerBase() const;
 
 private:
     struct Impl;

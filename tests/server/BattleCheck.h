@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class DoMissionPacket;
+class DragonPacket;
+
+namespace servertest {
+
+// Replays a battle log the way the client resolves it and checks that it is sound: ten numbers a row, every
+// unit number names a real card on the right side, hit points add up from each card's strength, nobody
+// acts after falling, and the last hit points agree with battle_win. Adds gtest failures; returns the
+// number of rows checked.
+size_t checkBattleLog(const DoMissionPacket& battle, int userId,
+                      const std::vector<DragonPacket*>& playerCards);
+
+}  // namespace servertest

@@ -1,0 +1,202 @@
+#include "tests/server/ServerHarness.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/AutoreleasePool.h"
+
+namespace servertest {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder(const std::string& name) {
+    const char* root = std::getenv("ORVANTA_TEST_TMP");
+    path_ = fs::path(root ? root : fs::temp_directory_path().string()) / ("server-" + name);
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+TestServer::TestServer(const std::string& name, uint64_t seed) : folder_(name), seed_(seed) {
+    writeConfig("{}");
+}
+
+TestServer::~TestServer() {
+    stop();
+}
+
+bool TestServer::start() {
+    server_ = std::make_unique<server::GameServer>();
+    server::ServerOptions options;
+    options.port = 0;
+    options.dbPath = dbPath();
+    options.configPath = (folder_.path() / "config.json").string();
+    options.seed = seed_;
+    options.clock = [this] { return now_.load(); };
+    std::string error;
+    bool started = server_->start(options, &error);
+    EXPECT_TRUE(started) << error;
+    return started;
+}
+
+void TestServer::stop() {
+    if (server_) server_->stop();
+}
+
+bool TestServer::restart() {
+    stop();
+    return start();
+}
+
+void TestServer::writeConfig(const std::string& json) {
+    fs::path path = folder_.path() / "config.json";
+    fs::path temp = folder_.path() / "config.json.new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << json;
+    }
+    fs::rename(temp, path);
+}
+
+Config TestServer::clientConfig() const {
+    Config config = Config::fromBuildSettings();
+    config.gameServerBase = server_->gameServerBase();
+    config.promoServerBase = server_->promotionServerBase();
+    return config;
+}
+
+int Answer::status() const {
+    ResultPacket* result = get<ResultPacket>("RESULT_PACKET");
+    return result ? result->status : -100;
+}
+
+std::string Answer::message() const {
+    ResultPacket* result = get<ResultPacket>("RESULT_PACKET");
+    return result ? result->message : std::string();
+}
+
+namespace {
+
+Answer post(int port, const std::string& path, const std::string& body, int flags) {
+    httplib::Client http("127.0.0.1", port);
+    http.set_read_timeout(30, 0);
+    Answer answer;
+    auto res = http.Post(path.c_str(), body, "application/x-www-form-urlencoded");
+    if (!res) return answer;
+    answer.httpStatus = res->status;
+    answer.body = res->body;
+    answer.packets.reset(ResponseParser::parse(flags, answer.body.c_str()));
+    return answer;
+}
+
+}  // namespace
+
+Answer Client::send(Endpoint endpoint, const Payload& fields, int flags) {
+    const EndpointInfo* info = endpointInfo(endpoint);
+    EXPECT_NE(info, nullptr);
+    if (!info) return {};
+    Config config = server_.clientConfig();
+    std::optional<OutgoingRequest> request = RequestEnvelope::buildRequest(*info, fields, config);
+    EXPECT_TRUE(request.has_value()) << info->path;
+    if (!request) return {};
+    std::string prefix = "http://127.0.0.1:" + std::to_string(server_.port());
+    EXPECT_EQ(request->url.rfind(prefix, 0), 0u) << request->url;
+    // The handler's own flags, unless the test asks for more.
+    int parseFlags = flags == -1 ? info->parseFlags : flags;
+    return post(server_.port(), request->url.substr(prefix.size()), request->body,
+                parseFlags == 0 ? 0x1 : parseFlags);
+}
+
+Answer Client::raw(const std::string& path, const std::string& body) {
+    return post(server_.port(), path, body, -1);
+}
+
+int Client::newPlayer(const std::string& deviceId, const std::string& name) {
+    Answer login =
+        send(Endpoint::kLoginUser, {deviceId, "Desktop", "Linux6", "en", "com.kestrum.orvanta", "1.0.0", ""});
+    EXPECT_EQ(login.status(), 0) << login.body;
+    if (!login.user()) return 0;
+    int userId = login.user()->user_id;
+    Answer named = send(Endpoint::kCheckUserName, {userId, name});
+    EXPECT_EQ(named.status(), 0) << named.body;
+    Answer first = send(Endpoint::kCheckNewDragon, {userId});
+    EXPECT_EQ(first.status(), 0) << first.body;
+    return userId;
+}
+
+namespace {
+
+struct Db {
+    explicit Db(const std::string& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
+        sqlite3_busy_timeout(db, 10000);
+    }
+    ~Db() { sqlite3_close_v2(db); }
+    sqlite3* db = nullptr;
+};
+
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql, std::initializer_list<long long> values) {
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK)
+        << sql << sqlite3_errmsg(db);
+    int index = 1;
+    for (long long v : values) sqlite3_bind_int64(stmt, index++, v);
+    return stmt;
+}
+
+}  // namespace
+
+std::string snapshot(const std::string& dbPath) {
+    Db db(dbPath);
+    std::vector<std::string> tables;
+    sqlite3_stmt* list =
+        prepare(db.db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {});
+    while (sqlite3_step(list) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+    sqlite3_finalize(list);
+    std::ostringstream out;
+    for (const std::string& table : tables) {
+        out << "[" << table << "]\n";
+        // Table names come from the schema itself, not from outside input.
+        sqlite3_stmt* rows = prepare(db.db, "SELECT * FROM \"" + table + "\" ORDER BY rowid", {});
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                const unsigned char* text = sqlite3_column_text(rows, c);
+                out << (text ? reinterpret_cast<const char*>(text) : "NULL") << "|";
+            }
+            out << "\n";
+        }
+        sqlite3_finalize(rows);
+    }
+    return out.str();
+}
+
+void execSql(const std::string& dbPath, const std::string& sql, std::initializer_list<long long> values) {
+    Db db(dbPath);
+    sqlite3_stmt* stmt = prepare(db.db, sql, values);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sql << sqlite3_errmsg(db.db);
+    sqlite3_finalize(stmt);
+}
+
+long long queryInt(const std::string& dbPath, const std::string& sql,
+                   std::initializer_list<long long> values) {
+    Db db(dbPath);
+    sqlite3_stmt* stmt = prepare(db.db, sql, values);
+    long long value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+void ServerTest::TearDown() {
+    engine::AutoreleasePool::current().clear();
+}
+
+}  // namespace servertest
