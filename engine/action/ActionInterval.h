@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -30,6 +31,22 @@ protected:
     double _elapsed = 0;
 };
 
+namespace detail {
+// The parts of Sequence::create and Spawn::create; a trailing nullptr or NULL ends the list.
+inline FiniteTimeAction* listPart(FiniteTimeAction* action) {
+    return action;
+}
+inline FiniteTimeAction* listPart(std::nullptr_t) {
+    return nullptr;
+}
+inline FiniteTimeAction* listPart(long) {
+    return nullptr;
+}
+inline FiniteTimeAction* listPart(int) {
+    return nullptr;
+}
+}  // namespace detail
+
 // Runs its actions one after another; the duration is the sum of theirs. A long frame that passes several
 // actions finishes each of them in order, and instant ones among them run exactly once.
 class Sequence : public ActionInterval {
@@ -37,7 +54,7 @@ public:
     // Sequence::create(a, b, c, nullptr): the list ends at the first null.
     template <typename... Actions>
     static Sequence* create(Actions... actions) {
-        return createWithList({static_cast<FiniteTimeAction*>(actions)...});
+        return createWithList({detail::listPart(actions)...});
     }
     static Sequence* create(const Vector<FiniteTimeAction*>& actions);
     static Sequence* createWithVector(const Vector<FiniteTimeAction*>& actions) { return create(actions); }
@@ -68,7 +85,7 @@ class Spawn : public ActionInterval {
 public:
     template <typename... Actions>
     static Spawn* create(Actions... actions) {
-        return createWithList({static_cast<FiniteTimeAction*>(actions)...});
+        return createWithList({detail::listPart(actions)...});
     }
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);

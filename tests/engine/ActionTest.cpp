@@ -257,6 +257,8 @@ TEST(Action, CompositeDurationsAndCallsPerRound) {
     } cases[] = {
         {"sequence of instants", [&] { return Sequence::create(count(), count(), count(), nullptr); }, 0, 3},
         {"empty sequence", [] { return Sequence::create(nullptr); }, 0, 0},
+        {"list ended by NULL", [&] { return Spawn::create(count(), DelayTime::create(0.2f), NULL); }, 0.2f,
+         1},
         {"vector sequence",
          [&] {
              Vector<FiniteTimeAction*> parts{DelayTime::create(0.25f), count(), DelayTime::create(0.5f)};
