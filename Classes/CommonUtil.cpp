@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kFirstBufferSize = 3000;
 // vsnprintf fails the same way whatever the size (a bad multibyte character); stop doubling here.
-constexpr size_t kLargestBufferSize = 64 * 1024 * 1024;
+constexpr size_t kLargestBufferSize = 1024 * 1024;
 
 int atoiOf(const std::string& text) {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));

@@ -85,11 +85,10 @@ Config& Config::shared() {
     return *config;
 }
 
-// Stores a checked value; the problem text, or "" when it was taken. Secret values never appear in it.
-std::string Config::set(const Setting& setting, const std::string& value) {
-    const char* name = setting.option ? setting.option : setting.environment;
+// Secret values never appear in a problem text.
+std::string Config::set(const Setting& setting, const std::string& value, const char* source) {
     if (!setting.isValid(value)) {
-        return std::string(name) + " needs " + setting.expected +
+        return std::string(source) + " needs " + setting.expected +
                (setting.secret ? std::string() : ", not \"" + value + "\"");
     }
     this->*setting.member = setting.isValid == isServerBase ? withoutTrailingSlashes(value) : value;
@@ -102,7 +101,8 @@ std::vector<std::string> Config::applyEnvironment(const Lookup& lookup) {
     for (const Setting& setting : settings()) {
         const char* value = lookup(setting.environment);
         if (!value) continue;
-        if (std::string problem = set(setting, value); !problem.empty()) problems.push_back(problem);
+        if (std::string problem = set(setting, value, setting.environment); !problem.empty())
+            problems.push_back(problem);
     }
     return problems;
 }
@@ -126,7 +126,8 @@ std::vector<std::string> Config::parse(int argc, const char* const* argv) {
             } else {
                 continue;
             }
-            if (std::string problem = set(setting, value); !problem.empty()) problems.push_back(problem);
+            if (std::string problem = set(setting, value, setting.option); !problem.empty())
+                problems.push_back(problem);
             break;
         }
     }

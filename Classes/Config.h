@@ -35,7 +35,8 @@ public:
 private:
     struct Setting;
     static const std::vector<Setting>& settings();
-    std::string set(const Setting& setting, const std::string& value);
+    // Stores a checked value; the problem text (naming where it came from), or "" when taken.
+    std::string set(const Setting& setting, const std::string& value, const char* source);
 
     std::string cipherKey;
     std::string cipherChainBlock;
