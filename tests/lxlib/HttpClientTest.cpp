@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include("engine/scene/ProgressTimer.h")
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#define LX_TEST_PROGRESS_TIMER 1
+#endif
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -289,6 +295,40 @@ TEST_F(HttpClientTest, DownloadWithTheRightMd5IsUnpackedIntoTheDataFolder) {
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(client->getRequestCount(), 0);
 }
+
+#ifdef LX_TEST_PROGRESS_TIMER
+TEST_F(HttpClientTest, DownloadShowsItsProgressAndKeepsTheBarAliveMeanwhile) {
+    std::string noise(300000, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string zip = makeZip({{"noise.bin", noise, true}});
+    server.serve("/files/noise.zip", zip);
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create());
+    bar->retain();
+    const unsigned int referencesBefore = bar->getReferenceCount();
+    unsigned int barReferences = 0;
+    float shownAtCallback = -1;
+    Outcome outcome;
+    LxHttpCallback recordOutcome = record(outcome);
+    client->startAsyncDownloadAndUnzip(
+        [&](LxURLRequest* request) {
+            recordOutcome(request);
+            barReferences = bar->getReferenceCount();
+            shownAtCallback = bar->getPercentage();
+        },
+        server.url("/files/noise.zip"), nullptr, getMD5(zip.data(), zip.size()), bar);
+    EXPECT_EQ(bar->getReferenceCount(), referencesBefore + 1);
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.calls > 0; }));
+    EXPECT_EQ(barReferences, 2u);  // the test's and the request's, once the frame's pool is drained
+    EXPECT_FLOAT_EQ(shownAtCallback, 100.0f);
+    EXPECT_EQ(readFile(writable + "data/noise.bin"), noise);
+    ASSERT_TRUE(runFramesUntil([&] { return bar->getReferenceCount() == 1; }));
+    bar->release();
+}
+#endif
 
 TEST_F(HttpClientTest, DownloadsThatFailAnyCheckNeverCallBack) {
     const std::string zip = makeZip({{"a.txt", "alpha"}});

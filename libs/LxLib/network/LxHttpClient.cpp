@@ -1,6 +1,7 @@
 #include "libs/LxLib/network/LxHttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr int kDownloadTimeoutSeconds = 180;
+constexpr mode_t kFolderMode = 0755;
 
 // Guards requestCount and requests. Never destroyed, so workers still running at exit find it intact.
 std::mutex& requestMutex() {
@@ -336,7 +338,7 @@ bool LxHttpClient::saveAndUnzip(LxURLRequest* request) {
         request->responseData.clear();
         return false;
     }
-    engine::FileUtils::getInstance()->createDirectory(request->savePath);
+    mkdir(request->savePath.c_str(), kFolderMode);  // fails harmlessly when the folder is there
     const bool saved = writeFile(request->savePath + request->fileName, request->responseData);
     const std::string digest = getMD5(request->responseData.data(), request->responseData.size());
     request->responseData.clear();
