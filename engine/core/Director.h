@@ -40,6 +40,8 @@ public:
     void setWinSize(const Size& size);
     Size getVisibleSize() const { return _winSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // One point is one window pixel.
+    float getContentScaleFactor() const { return 1.0f; }
     // Window coordinates (y down from the top) to world points (y up) and back.
     Vec2 convertToGL(const Vec2& windowPoint) const;
     Vec2 convertToUI(const Vec2& worldPoint) const;

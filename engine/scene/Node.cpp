@@ -193,6 +193,10 @@ void Node::reorderOwnChild(Node* child, int localZOrder) {
 }
 
 void Node::sortAllChildren() {
+    sortOwnChildren();
+}
+
+void Node::sortOwnChildren() {
     if (!_reorderChildDirty) return;
     std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         return a->_localZOrder < b->_localZOrder ||
@@ -615,7 +619,7 @@ uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    sortAllChildren();
+    sortOwnChildren();
     size_t i = 0;
     for (; i < _children.size(); ++i) {
         Node* child = _children.at(i);

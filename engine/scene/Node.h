@@ -70,6 +70,8 @@ public:
     virtual void sortAllChildren();
     virtual void setLocalZOrder(int localZOrder);
     virtual int getLocalZOrder() const { return _localZOrder; }
+    void setZOrder(int localZOrder) { setLocalZOrder(localZOrder); }
+    int getZOrder() const { return getLocalZOrder(); }
     unsigned int getOrderOfArrival() const { return _orderOfArrival; }
 
     // The scene this node is in, or null.
@@ -268,6 +270,8 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
     void reorderOwnChild(Node* child, int localZOrder);
+    // Drawing sorts the node's own children even when a subclass points sortAllChildren elsewhere.
+    void sortOwnChildren();
     void addChildHelper(Node* child, int localZOrder, const int* tag, const std::string* name);
 
     mutable AffineTransform _transform;

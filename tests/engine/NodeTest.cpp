@@ -50,6 +50,8 @@ public:
         return static_cast<Forwarding*>(f->autorelease());
     }
     void removeChild(Node* child, bool cleanup) override { _elsewhere->removeChild(child, cleanup); }
+    void sortAllChildren() override { _elsewhere->sortAllChildren(); }
+    Vector<Node*>& getChildren() override { return _elsewhere->getChildren(); }
 
 private:
     Node* _elsewhere = nullptr;
@@ -304,6 +306,18 @@ TEST_F(NodeTest, RemoveFromParentWorksUnderAParentThatForwardsRemoval) {
     EXPECT_EQ(child->getParent(), nullptr);
     EXPECT_EQ(parent->getChildrenCount(), 0);
     EXPECT_FALSE(child->isRunning());
+}
+
+TEST_F(NodeTest, AParentThatForwardsItsChildrenStillDrawsItsOwnInZOrder) {
+    Scene* scene = runScene();
+    Node* elsewhere = Node::create();
+    Forwarding* parent = Forwarding::create(elsewhere);
+    scene->addChild(parent);
+    parent->addChild(Marker::create(1), 5);
+    parent->addChild(Marker::create(2), -1);
+    parent->addChild(Marker::create(3), 0);
+    frame();
+    EXPECT_EQ(tagsInDrawOrder(headless()), (std::vector<int>{2, 3, 1}));
 }
 
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhenEnabled) {
