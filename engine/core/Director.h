@@ -52,7 +52,7 @@ public:
     void stopAnimation();
     void startAnimation();
     bool isAnimationRunning() const { return _animating; }
-    // While paused, frames still draw but timers and actions wait.
+    // While paused, frames still draw but timers, actions and queued functions wait.
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
