@@ -103,6 +103,7 @@ void LxRankingPanel::addRankChild(Node* row, int z, int tag) {
         _maxPosition = _maxWidth;
     }
     list()->addChild(row, z, tag);
+    _cullDirty = true;
 }
 
 void LxRankingPanel::removeAllRankNode() {
@@ -120,6 +121,7 @@ void LxRankingPanel::removeAllRankNode() {
     _lastCoordinate = 0;
     _beganTime = 0;
     _lastMoveTime = 0;
+    _cullDirty = true;
 }
 
 const Vector<Node*>& LxRankingPanel::getRankChildren() const {
@@ -137,6 +139,7 @@ void LxRankingPanel::setRankChild(int n) {
 void LxRankingPanel::setEnableTouch(bool enable) {
     _touchEnabled = enable;
     if (list()) enableButtonsBelow(list(), enable);
+    _cullDirty = true;
 }
 
 bool LxRankingPanel::containsTouchLocation(Touch* touch) const {
@@ -297,6 +300,12 @@ void LxRankingPanel::cullRows() {
     const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
     LxRankingList* rows = list();
     const Vec2 content = rows->getPosition();
+    // Nothing moved since the last pass: every row keeps the visibility it was given.
+    const size_t count = rows->getChildren().size();
+    if (!_cullDirty && content == _culledOffset && count == _culledCount) return;
+    _cullDirty = false;
+    _culledOffset = content;
+    _culledCount = count;
     for (Node* row : rows->getChildren()) {
         const Vec2& p = row->getPosition();
         const Size& size = row->getContentSize();
@@ -310,6 +319,8 @@ void LxRankingPanel::cullRows() {
             visible = p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
                       p.x <= view.width + reach - content.x;
         }
+        // A row that stays hidden keeps what the last pass gave it and its children; long lists stay cheap.
+        if (!visible && !row->isVisible()) continue;
         row->setVisible(visible);
         for (Node* child : row->getChildren()) {
             if (dynamic_cast<Sprite*>(child)) child->setVisible(visible);

@@ -1,0 +1,109 @@
+#include "Classes/Common/PopupView.h"
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/scene/LayerColor.h"
+#include "libs/LxLib/ui/LxButton.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
+const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
+constexpr float kButtonBottom = 15;
+constexpr float kButtonGap = 5;
+constexpr float kTextInset = 60;
+constexpr float kTitleTop = 25;
+constexpr float kTitleBand = 35;
+constexpr float kMessageTop = 7;
+constexpr float kOpenSeconds = 0.4f;
+
+}  // namespace
+
+PopupView* PopupView::create(const std::string& title, const std::string& message, TextHAlignment alignment,
+                             const std::vector<Choice>& choices) {
+    auto* view = new PopupView();
+    if (!view->initPopup(title, message, alignment, choices)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool PopupView::initPopup(const std::string& title, const std::string& message, TextHAlignment alignment,
+                          const std::vector<Choice>& choices) {
+    if (!CommonView::init()) return false;
+    _title = title;
+    _message = message;
+    _alignment = alignment;
+    const Size size = getContentSize();
+    if (LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
+        dim->setPosition(Vec2::ZERO);
+        addChild(dim);
+    }
+    _frame = Sprite::createWithSpriteFrameName("popup_1.png");
+    if (!_frame) return false;
+    _frame->setPosition(size.width / 2, size.height / 2);
+    _frame->setScale(0);
+    addChild(_frame);
+
+    addButtons(choices);
+    float buttonTop = kButtonBottom;
+    if (!_buttons.empty()) buttonTop += _buttons.front()->getContentSize().height;
+    addTexts(buttonTop);
+    _frame->runAction(EaseBackOut::create(ScaleTo::create(kOpenSeconds, 1.0f)));
+    return true;
+}
+
+void PopupView::addButtons(const std::vector<Choice>& choices) {
+    const Size frame = _frame->getContentSize();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        auto callback = choices[i].callback;
+        LxButton* button = LxButton::createWithSpriteFrameName(
+            this, "c_s_btn.png", [this, callback](LxButton*) { close(callback); }, kButtonTypeScale);
+        if (!button) continue;
+        const Size size = button->getContentSize();
+        // One button sits in the middle; two sit side by side around it.
+        float x = frame.width / 2;
+        if (choices.size() == 2) x += (i == 0 ? -1 : 1) * (size.width / 2 + kButtonGap);
+        button->setPosition(x, kButtonBottom + size.height / 2);
+        if (Label* label = Label::createWithBMFont(kFont25, choices[i].text)) {
+            label->setPosition(size.width / 2, size.height / 2 - 5);
+            button->addChild(label);
+        }
+        _frame->addChild(button);
+        _buttons.push_back(button);
+    }
+}
+
+void PopupView::addTexts(float bottom) {
+    const Size frame = _frame->getContentSize();
+    float band = 0;
+    if (!_title.empty()) {
+        _titleLabel =
+            Label::createWithBMFont(kFont30, _title, TextHAlignment::CENTER, frame.width - kTextInset);
+        if (_titleLabel) {
+            _titleLabel->setPosition(frame.width / 2, frame.height - kTitleTop);
+            _frame->addChild(_titleLabel);
+        }
+        band = kTitleBand;
+    }
+    _messageLabel = Label::createWithBMFont(kFont25, _message, _alignment, frame.width - kTextInset);
+    if (_messageLabel) {
+        _messageLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        float top = frame.height - kMessageTop - band;
+        _messageLabel->setPosition(frame.width / 2, (bottom + top) / 2);
+        _frame->addChild(_messageLabel);
+    }
+}
+
+void PopupView::close(const std::function<void()>& callback) {
+    // The callback may open the next popup or change the scene; this view stays alive until it is done.
+    retain();
+    auto keep = callback;
+    if (keep) keep();
+    if (getParent()) removeFromParentAndCleanup(true);
+    release();
+}
