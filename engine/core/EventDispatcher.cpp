@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
@@ -222,6 +223,8 @@ bool EventDispatcher::dispatchTouch(EventTouch::EventCode code, int touchId, con
         touch->setTouchInfo(touchId, location);
     }
 
+    // A handler may end this very touch by feeding another event; keep it alive until this one is done.
+    RefPtr<Touch> hold(touch);
     bool handled = false;
     if (_isEnabled) {
         EventTouch event;
@@ -269,6 +272,11 @@ void EventDispatcher::releaseTouch(int touchId) {
     if (it == _activeTouches.end()) return;
     Touch* touch = it->second;
     _activeTouches.erase(it);
+    dropClaims(touch);
+    touch->release();
+}
+
+void EventDispatcher::dropClaims(Touch* touch) {
     for (auto* list : {&_listeners, &_toAdd}) {
         for (EventListener* listener : *list) {
             if (auto* one = dynamic_cast<EventListenerTouchOneByOne*>(listener)) {
@@ -277,7 +285,6 @@ void EventDispatcher::releaseTouch(int touchId) {
             }
         }
     }
-    touch->release();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {

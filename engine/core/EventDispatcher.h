@@ -61,6 +61,7 @@ private:
     std::vector<EventListener*> touchListenersInOrder() const;
     bool dispatchTouchEvent(EventTouch* event, Touch* touch);
     void releaseTouch(int touchId);
+    void dropClaims(Touch* touch);
     void updateListeners();
     void forEachMatching(Node* target, bool recursive, const std::function<void(EventListener*)>& fn);
     // Numbers the visible nodes of the tree in drawing order.

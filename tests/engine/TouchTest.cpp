@@ -272,3 +272,20 @@ TEST_F(TouchTest, TouchLocationsAndOddSequences) {
     EXPECT_FALSE(dispatcher()->dispatchTouch(Code::ENDED, 1, Vec2(110, 120)));
     EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u) << "an ended touch is let go even while disabled";
 }
+
+TEST_F(TouchTest, AHandlerMayEndTheTouchItIsHandling) {
+    Scene* scene = runScene();
+    Node* node = child(scene, 0);
+    Recorder rec;
+    auto* listener = rec.make("n", true, true);
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        rec.calls.push_back("n.began");
+        dispatcher()->dispatchTouch(Code::ENDED, touch->getID(), touch->getLocation());
+        return touch->getID() == 4;  // the touch is still readable after it ended
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    EXPECT_TRUE(dispatcher()->dispatchTouch(Code::BEGAN, 4, Vec2(1, 1)));
+    EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+    dispatcher()->dispatchTouch(Code::ENDED, 4, Vec2(1, 1));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"n.began"}));
+}
