@@ -160,11 +160,15 @@ const Vector<Node*>& CommonLayer::getChildren() const {
 }
 
 void CommonLayer::removeFromParent() {
-    if (m_root) m_root->removeFromParent();
+    removeFromParentAndCleanup(true);
 }
 
+// The root leaves the layer; the layer itself stays in its scene.
 void CommonLayer::removeFromParentAndCleanup(bool cleanup) {
-    if (m_root) m_root->removeFromParentAndCleanup(cleanup);
+    if (!m_root) return;
+    Node* root = m_root;
+    m_root = nullptr;
+    Layer::removeChild(root, cleanup);
 }
 
 void CommonLayer::removeChild(Node* child) {

@@ -112,6 +112,11 @@ TEST_F(CommonLayerTest, TheRootHasTheDesignSizeAtTheWindowCentre) {
     EXPECT_EQ(root->getContentSize(), layer->getContentSize());
     layer->removeChildByTag(77);
     EXPECT_EQ(nullptr, root->getChildByTag(77));
+    // Removing the layer from its parent takes the root away; the layer stays in its scene.
+    Scene* scene = harness.runningScene();
+    layer->removeFromParent();
+    EXPECT_EQ(nullptr, layer->getRoot());
+    EXPECT_EQ(scene, layer->getParent());
 }
 
 TEST_F(CommonLayerTest, EachBarPlacesItsFourPanelsByItsOffsets) {
