@@ -10,8 +10,6 @@ namespace engine {
 // onEnterTransitionDidFinish when it ends. Touches are not dispatched while it runs.
 class TransitionScene : public Scene {
 public:
-    enum class Orientation { LEFT_OVER, RIGHT_OVER, UP_OVER, DOWN_OVER };
-
     static TransitionScene* create(float duration, Scene* scene);
     virtual bool initWithDuration(float duration, Scene* scene);
 

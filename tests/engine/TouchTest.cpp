@@ -289,3 +289,20 @@ TEST_F(TouchTest, AHandlerMayEndTheTouchItIsHandling) {
     dispatcher()->dispatchTouch(Code::ENDED, 4, Vec2(1, 1));
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"n.began"}));
 }
+
+TEST_F(TouchTest, CustomEventsReachTheirNamedListeners) {
+    std::vector<std::string> got;
+    int payload = 7;
+    EventListenerCustom* background = dispatcher()->addCustomEventListener("background", [&](EventCustom* e) {
+        got.push_back(e->getEventName() + ":" + std::to_string(*static_cast<int*>(e->getUserData())));
+    });
+    ASSERT_NE(background, nullptr);
+    dispatcher()->addCustomEventListener("foreground", [&](EventCustom*) { got.push_back("foreground"); });
+    dispatcher()->dispatchCustomEvent("background", &payload);
+    dispatcher()->dispatchCustomEvent("nobody listens");
+    EXPECT_EQ(got, (std::vector<std::string>{"background:7"}));
+    dispatcher()->removeCustomEventListeners("background");
+    dispatcher()->dispatchCustomEvent("background", &payload);
+    dispatcher()->dispatchCustomEvent("foreground");
+    EXPECT_EQ(got, (std::vector<std::string>{"background:7", "foreground"}));
+}
