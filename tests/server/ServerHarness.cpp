@@ -3,6 +3,9 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,7 +18,10 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder(const std::string& name) {
     const char* root = std::getenv("ORVANTA_TEST_TMP");
-    path_ = fs::path(root ? root : fs::temp_directory_path().string()) / ("server-" + name);
+    // Test cases run side by side as processes of their own: the process id keeps their folders apart.
+    static std::atomic<int> counter{0};
+    std::string unique = name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    path_ = fs::path(root ? root : fs::temp_directory_path().string()) / ("server-" + unique);
     fs::remove_all(path_);
     fs::create_directories(path_);
 }

@@ -1,0 +1,264 @@
+// The server as a whole: malformed requests, a restart, many clients at once, the seed, and the executable.
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "Classes/CommonUtil.h"
+#include "engine/base/AutoreleasePool.h"
+#include "libs/LxLib/crypto/EncryptUtil.h"
+#include "tests/server/ServerHarness.h"
+
+namespace servertest {
+namespace {
+
+class ServerLifeTest : public ServerTest {};
+
+TEST_F(ServerLifeTest, aMalformedRequestGetsAResultWithStatusOneAndChangesNothing) {
+    TestServer server{"malformed"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    int userId = client.newPlayer("device", "Tester");
+    CommonUtil util;
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"an empty payload", "/OrvantaTCG/user/reload", "user_data="},
+        {"another form field", "/OrvantaTCG/user/reload",
+         "other=" + util.encryptParams(std::to_string(userId))},
+        {"no body", "/OrvantaTCG/user/reload", ""},
+        {"not hex", "/OrvantaTCG/user/reload", "user_data=" + std::string(32, 'Z')},
+        {"a broken block", "/OrvantaTCG/user/reload", "user_data=ABCDEF"},
+        {"not Base64 inside", "/OrvantaTCG/user/reload", "user_data=" + EncryptUtil::Encrypt("@@@@")},
+        {"a text for a number", "/OrvantaTCG/user/reload", "user_data=" + util.encryptParams("abc")},
+        {"too many fields", "/OrvantaTCG/user/reload",
+         "user_data=" + util.encryptParams(std::to_string(userId) + "::1")},
+        {"too few fields", "/OrvantaTCG/play/start_mission",
+         "mission_data=" + util.encryptParams(std::to_string(userId))},
+        {"a number out of range", "/OrvantaTCG/user/reload",
+         "user_data=" + util.encryptParams("99999999999")},
+        {"an empty bundle", "/OrvantaTCG/check/checkMaintenanceData", "bundleId="},
+        {"an empty device", "/promo/promotion/setUserGame",
+         "userGameInfo=" + util.encryptParams("::100000001")},
+    };
+    for (const Case& c : cases) {
+        std::string before = snapshot(server.dbPath());
+        Answer answer = client.raw(c.path, c.body);
+        EXPECT_EQ(answer.httpStatus, 200) << c.what;
+        EXPECT_EQ(answer.status(), 1) << c.what << " " << answer.body;
+        EXPECT_EQ(answer.message(), "Malformed request") << c.what;
+        EXPECT_EQ(answer.user(), nullptr) << c.what;
+        EXPECT_EQ(snapshot(server.dbPath()), before) << c.what;
+    }
+    EXPECT_EQ(client.raw("/OrvantaTCG/no/such_endpoint", "user_data=00").httpStatus, 404);
+}
+
+TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
+    TestServer server{"restart"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    int userId = client.newPlayer("device", "Keeper");
+    ASSERT_EQ(
+        client.send(Endpoint::kBuyItems, {userId, "com.kestrum.orvanta.iap.combine.potion005"}).status(), 0);
+    ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 1}).status(), 0);
+    Answer before = client.send(Endpoint::kUserReload, {userId});
+    ASSERT_EQ(client.send(Endpoint::kDoMission, {userId, 1, 1, before.user()->update_date}).status(), 0);
+    Answer kept = client.send(Endpoint::kUserReload, {userId});
+
+    ASSERT_TRUE(server.restart());
+    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 1);
+    Answer after = client.send(Endpoint::kUserReload, {userId});
+    ASSERT_EQ(after.status(), 0);
+    EXPECT_TRUE(static_cast<const UserFields&>(*after.user()) ==
+                static_cast<const UserFields&>(*kept.user()));
+    ASSERT_EQ(after.cards()->list.size(), kept.cards()->list.size());
+    for (size_t i = 0; i < after.cards()->list.size(); ++i) {
+        EXPECT_EQ(after.cards()->list.at(i)->id, kept.cards()->list.at(i)->id);
+        EXPECT_EQ(after.cards()->list.at(i)->exp, kept.cards()->list.at(i)->exp);
+        EXPECT_EQ(after.cards()->list.at(i)->slot_num, kept.cards()->list.at(i)->slot_num);
+    }
+    Answer mission = client.send(Endpoint::kCheckMission, {userId});
+    ASSERT_NE(mission.get<MissionPacket>("MISSION_PACKET"), nullptr);
+    EXPECT_EQ(mission.get<MissionPacket>("MISSION_PACKET")->current_step, 1);
+    // The same device logs in to the same player.
+    EXPECT_EQ(
+        client.send(Endpoint::kLoginUser, {"device", "m", "o", "en", "com.kestrum.orvanta", "1.0.0", ""})
+            .user()
+            ->user_id,
+        userId);
+}
+
+// What one load client reads from an answer, by the client's rules (numbers sent as strings).
+struct StepReading {
+    int status = -100;
+    int exp = 0;
+    int coins = 0;
+    int currentStep = -1;
+    int stepCount = 0;
+    int battleWin = 1;
+    int spot = 0;
+    std::string updateDate;
+};
+
+int textInt(const rapidjson::Value& obj, const char* key) {
+    auto it = obj.FindMember(key);
+    return it != obj.MemberEnd() && it->value.IsString() ? std::atoi(it->value.GetString()) : 0;
+}
+
+StepReading readStep(const std::string& body) {
+    StepReading r;
+    rapidjson::Document doc;
+    doc.Parse(body.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("result_packet")) return r;
+    r.status = doc["result_packet"]["status"].GetInt();
+    if (doc.HasMember("do_mission_packet")) {
+        const auto& step = doc["do_mission_packet"];
+        r.exp = step["exp"].GetInt();
+        r.coins = step["coins"].GetInt();
+        r.battleWin = step["battle_win"].GetInt();
+        r.spot = step["spot_type"].GetInt();
+    }
+    if (doc.HasMember("mission_packet")) {
+        r.currentStep = textInt(doc["mission_packet"], "current_step");
+        r.stepCount = textInt(doc["mission_packet"], "step_count");
+    }
+    if (doc.HasMember("user_packet")) r.updateDate = doc["user_packet"]["update_date"].GetString();
+    return r;
+}
+
+TEST_F(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
+    TestServer server{"load"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    const int kClients = 50;
+    const int kSteps = 12;
+    std::vector<int> users;
+    std::vector<int> startExp;
+    std::vector<int> startCoins;
+    for (int i = 0; i < kClients; ++i) {
+        users.push_back(client.newPlayer("load-" + std::to_string(i), "Load " + std::to_string(i)));
+        Answer reload = client.send(Endpoint::kUserReload, {users.back()});
+        startExp.push_back(reload.user()->exp);
+        startCoins.push_back(reload.user()->coins);
+    }
+    engine::AutoreleasePool::current().clear();
+
+    Config config = server.clientConfig();
+    std::atomic<int> errors{0};
+    std::vector<int> gainedExp(kClients, 0);
+    std::vector<int> gainedCoins(kClients, 0);
+    auto post = [&](Endpoint endpoint, const Payload& fields) {
+        std::optional<OutgoingRequest> request =
+            RequestEnvelope::buildRequest(*endpointInfo(endpoint), fields, config);
+        std::string prefix = server.server().gameServerBase();
+        httplib::Client http("127.0.0.1", server.port());
+        http.set_read_timeout(60, 0);
+        auto res = http.Post(request->url.substr(prefix.size()).c_str(), request->body,
+                             "application/x-www-form-urlencoded");
+        return res && res->status == 200 ? readStep(res->body) : StepReading{};
+    };
+    std::vector<std::thread> workers;
+    for (int c = 0; c < kClients; ++c) {
+        workers.emplace_back([&, c] {
+            int user = users[c];
+            StepReading state = post(Endpoint::kStartMission, {user, 1});
+            std::string date = post(Endpoint::kUserReload, {user}).updateDate;
+            if (state.status != 0) ++errors;
+            for (int s = 0; s < kSteps; ++s) {
+                StepReading step = post(Endpoint::kDoMission, {user, 1, state.currentStep + 1, date});
+                if (step.status != 0) {
+                    ++errors;
+                    return;
+                }
+                gainedExp[c] += step.exp;
+                gainedCoins[c] += step.coins;
+                date = step.updateDate;
+                state = step;
+                bool lost = (step.spot == 1 || step.spot == 5) && step.battleWin == 0;
+                bool done = step.currentStep == step.stepCount;
+                if (done && post(Endpoint::kFinishMission, {user, 1}).status != 0) ++errors;
+                if (lost || done) {
+                    state = post(Endpoint::kStartMission, {user, 1});
+                    if (state.status != 0) ++errors;
+                }
+            }
+        });
+    }
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(errors.load(), 0);
+    for (int c = 0; c < kClients; ++c) {
+        Answer reload = client.send(Endpoint::kUserReload, {users[c]});
+        EXPECT_EQ(reload.user()->exp, startExp[c] + gainedExp[c]) << c;
+        EXPECT_EQ(reload.user()->coins, startCoins[c] + gainedCoins[c]) << c;
+    }
+}
+
+TEST_F(ServerLifeTest, theSameSeedDealsTheSameCardsAndAnotherSeedOthers) {
+    auto deal = [](const std::string& name, uint64_t seed) {
+        TestServer server{name, seed};
+        EXPECT_TRUE(server.start());
+        Client client{server};
+        int userId = client.newPlayer("device", "Seeded");
+        execSql(server.dbPath(), "UPDATE users SET item4 = 5 WHERE id = ?", {userId});
+        std::vector<int> kinds;
+        for (int i = 0; i < 5; ++i) {
+            Answer summon = client.send(Endpoint::kUpdateDragonBuild1, {userId});
+            auto* build = summon.get<DragonListPacket>("BUILD_PACKET");
+            if (build && build->list.size() == 1) kinds.push_back(build->list.at(0)->dragon_id);
+        }
+        Answer reload = client.send(Endpoint::kUserReload, {userId});
+        for (size_t i = 0; i < reload.cards()->list.size(); ++i)
+            kinds.push_back(reload.cards()->list.at(i)->dragon_id);
+        engine::AutoreleasePool::current().clear();
+        return kinds;
+    };
+    std::vector<int> first = deal("seed-a", 7);
+    EXPECT_EQ(first.size(), 13u);
+    EXPECT_EQ(deal("seed-b", 7), first);
+    EXPECT_NE(deal("seed-c", 8), first);
+}
+
+TEST_F(ServerLifeTest, theExecutablePrintsWhereItListensAndServesUntilTerminated) {
+    TempFolder folder("executable");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::string db = (folder.path() / "game.db").string();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(ORVANTA_SERVER_BINARY, ORVANTA_SERVER_BINARY, "--port", "0", "--db", db.c_str(), "--seed", "3",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* stream = fdopen(out[0], "r");
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof(line), stream), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on 127.0.0.1:%d", &port), 1) << line;
+    EXPECT_GT(port, 0);
+    httplib::Client http("127.0.0.1", port);
+    auto res = http.Post("/OrvantaTCG/check/checkMaintenanceData", "bundleId=com.kestrum.orvanta",
+                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, R"({"result_packet":{"status":0,"title":"","message":""}})");
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fclose(stream);
+}
+
+}  // namespace
+}  // namespace servertest
