@@ -8,6 +8,7 @@
 #include "Classes/Common/NetworkError.h"
 #include "Classes/Common/PopupView.h"
 #include "Classes/CommonView.h"
+#include "Classes/Protocol/RequestEnvelope.h"
 #include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
 #include "engine/core/Director.h"
@@ -99,6 +100,19 @@ bool tickCountdown(int UserFields::*time, int UserFields::*points, int maxPoints
 
 }  // namespace
 
+// The toolkit and the request envelope reach the game through these: the effects switch for clicks, and
+// the loading indicator of the scene that sends a request.
+void CommonLayer::installHooks() {
+    LxButton::setEffectSwitch([] { return StaticVars::s_isEffectOn; });
+    RequestEnvelope::setLoadingHooks(
+        [](Ref* target) {
+            if (auto* layer = dynamic_cast<CommonLayer*>(target)) layer->startLoading();
+        },
+        [](Ref* target) {
+            if (auto* layer = dynamic_cast<CommonLayer*>(target)) layer->endLoading();
+        });
+}
+
 CommonLayer::~CommonLayer() {
     if (m_loadingView) m_loadingView->release();
 }
@@ -113,7 +127,7 @@ bool CommonLayer::init() {
     m_loadingView = nullptr;
     m_shopView = nullptr;
     m_shopList = nullptr;
-    LxButton::setEffectSwitch([] { return StaticVars::s_isEffectOn; });
+    installHooks();
     m_commonUtil.setScreenSize();
     m_root = Sprite::create();
     if (!m_root) return false;

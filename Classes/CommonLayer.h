@@ -128,6 +128,7 @@ public:
     static float getUserDefaultFloat(const std::string& key);
 
     const CommonUtil& getCommonUtil() const { return m_commonUtil; }
+    static void installHooks();
 
     bool isStatusBar = false;
     bool isBattleBar = false;

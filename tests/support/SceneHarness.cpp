@@ -6,6 +6,7 @@
 
 #include "Classes/Common/PopupView.h"
 #include "Classes/CommonLayer.h"
+#include "Classes/Config.h"
 #include "Classes/StaticVars.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
@@ -19,6 +20,7 @@
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxRankingPanel.h"
 #include "libs/LxLib/ui/ViewRect.h"
+#include "tests/support/StubServer.h"
 
 #ifdef ORVANTA_HARNESS_HAS_BRIDGE
 #include "bridge/CallbackHandles.h"
@@ -80,6 +82,7 @@ SceneHarness::SceneHarness(const Size& window) {
 
 SceneHarness::~SceneHarness() {
     Director::getInstance()->reset();
+    if (_savedConfig) Config::shared() = *_savedConfig;
     StaticVars::reset();
     LxRankingPanel::setClock(nullptr);
     LxButton::setEffectSwitch(nullptr);
@@ -107,6 +110,12 @@ bool SceneHarness::loadCommonSheets() {
 
 void SceneHarness::setWindowSize(const Size& window) {
     Director::getInstance()->setWinSize(window);
+}
+
+void SceneHarness::useServer(const StubServer& server) {
+    if (!_savedConfig) _savedConfig = std::make_unique<Config>(Config::shared());
+    Config::shared().gameServerBase = server.gameServerBase();
+    Config::shared().promoServerBase = server.promotionServerBase();
 }
 
 HeadlessRenderer* SceneHarness::renderer() const {

@@ -16,8 +16,10 @@ class RecordingAudioEngine;
 class Scene;
 }  // namespace engine
 
+class Config;
 class PopupView;
 class ScriptedHost;
+class StubServer;
 
 // What a test drives a scene with: the director on the virtual clock with the headless renderer, the
 // recording audio backend, the scripted host, touches, node lookups and waits. One per test; the
@@ -34,6 +36,8 @@ public:
     static bool loadCommonSheets();
 
     void setWindowSize(const engine::Size& window);
+    // Points the game and promotion server bases at the stub for this test.
+    void useServer(const StubServer& server);
     engine::HeadlessRenderer* renderer() const;
     engine::RecordingAudioEngine* audio() const { return _audio; }
     ScriptedHost* host() const { return _host; }
@@ -80,4 +84,5 @@ private:
     engine::RecordingAudioEngine* _audio = nullptr;
     ScriptedHost* _host = nullptr;
     int64_t _nowMs = 1000000;
+    std::unique_ptr<Config> _savedConfig;
 };
