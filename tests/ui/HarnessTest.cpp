@@ -5,7 +5,10 @@
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "Classes/Protocol/UserPacket.h"
+#include "bridge/VrkLibController.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/SceneHarness.h"
+#include "tests/support/ScriptedHost.h"
 #include "tests/support/StubServer.h"
 
 TEST(HarnessTest, TheStubServerSeesTheDecipheredFieldsAndAnswersPerEndpoint) {
@@ -62,4 +65,36 @@ TEST(HarnessTest, OverridesKeepTheKindOfValueTheFixtureHas) {
     EXPECT_EQ("Other", user->user_name);
     delete packets;
     EXPECT_EQ("", fixtures::load("no_such_fixture"));
+}
+
+TEST(HarnessTest, TheScriptedHostAnswersTheBridgeAndWaitsForTheTestOnAlertsAndPurchases) {
+    SceneHarness harness;
+    ScriptedHost* host = harness.host();
+    ASSERT_NE(nullptr, host);
+    host->deviceId = "device-7";
+    EXPECT_EQ("device-7", VrkLibController::getDeviceID());
+    EXPECT_EQ(1u, host->count("getDeviceID"));
+
+    std::vector<std::string> ran;
+    VrkLibController::showAlert(
+        "Reward", "You've got rewards", "", [&] { ran.push_back("first"); }, "OK",
+        [&] { ran.push_back("OK"); });
+    ASSERT_EQ(1u, host->pendingAlerts().size());
+    EXPECT_EQ("Reward", host->pendingAlerts()[0].title);
+    EXPECT_FALSE(host->pressAlertButton("Cancel"));
+    ASSERT_TRUE(host->pressAlertButton("OK"));
+    EXPECT_TRUE(ran.empty());  // the host's answer runs on the engine thread, at the next frame
+    harness.frame();
+    EXPECT_EQ(std::vector<std::string>{"OK"}, ran);
+    EXPECT_TRUE(host->pendingAlerts().empty());
+
+    std::string answer;
+    VrkLibController::purchase("com.kestrum.orvanta.iap.gem", 42,
+                               [&](const std::string& text) { answer = text; });
+    ASSERT_EQ(1u, host->pendingPurchases().size());
+    EXPECT_EQ(42, host->pendingPurchases()[0].userId);
+    ASSERT_TRUE(host->answerPurchase("error"));
+    harness.frame();
+    EXPECT_EQ("error", answer);
+    EXPECT_FALSE(host->answerPurchase("again"));
 }
