@@ -1,0 +1,262 @@
+#include "Classes/DCardSprite.h"
+
+#include "Classes/CommonUtil.h"
+#include "Classes/Protocol/DragonPacket.h"
+#include "engine/action/ActionProgress.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kLevelFont = "fonts/Chunkfive.otf";
+const char* const kRankFont = "fonts/ChunkFive_outline_24.fnt";
+const char* const kEnhanceFont = "fonts/ChunkFive_outline_23.fnt";
+const char* const kNameFont = "fonts/ChunkFive_outline_18.fnt";
+const char* const kRatioFont = "fonts/ChunkFive_outline_30.fnt";
+constexpr int kFirstAwakenedLevel = 20;
+constexpr float kHpSeconds = 0.3f;
+
+struct RankName {
+    int rank;
+    const char* name;
+};
+constexpr RankName kRankNames[] = {{2, "SPECIAL"}, {3, "RARE"}, {4, "EPIC"}, {5, "LEGEND"}};
+
+const char* rankName(int startRank) {
+    for (const RankName& row : kRankNames)
+        if (row.rank == startRank) return row.name;
+    return "NORMAL";
+}
+
+SpriteFrame* frameNamed(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, const Vec2& anchor,
+                      const Vec2& position, int z) {
+    Label* label = Label::createWithBMFont(font, text, TextHAlignment::LEFT);
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    parent->addChild(label, z);
+    return label;
+}
+
+}  // namespace
+
+std::string CardSprite::pictureBase(int dragonId) {
+    return itoa(dragonId / 10 * 10);
+}
+
+std::string CardSprite::pictureName(const std::string& base, int level) {
+    return base + (level < kFirstAwakenedLevel ? "_0.png" : "_1.png");
+}
+
+CardSprite* CardSprite::createWithSpriteFrameName(DragonPacket* packet) {
+    if (!packet) return nullptr;
+    return createWithSpriteFrameName(pictureBase(packet->dragon_id), packet);
+}
+
+CardSprite* CardSprite::createWithSpriteFrameName(const std::string& pictureBaseName, DragonPacket* packet) {
+    if (!packet) return nullptr;
+    std::string name = pictureName(pictureBaseName, packet->level);
+    SpriteFrame* picture = frameNamed(name);
+    if (!picture) {
+        log("Invalid spriteFrameName: %s", name.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(picture, name, packet);
+}
+
+CardSprite* CardSprite::createWithSpriteFrame(SpriteFrame* picture, const std::string& pictureName,
+                                              DragonPacket* packet) {
+    auto* card = new CardSprite();
+    if (!card->initCard(picture, pictureName, packet)) {
+        delete card;
+        return nullptr;
+    }
+    card->autorelease();
+    return card;
+}
+
+CardSprite* CardSprite::create(DragonPacket* packet) {
+    auto* card = new CardSprite();
+    if (!card->Sprite::init()) {
+        delete card;
+        return nullptr;
+    }
+    card->_packet = packet;
+    if (packet) packet->retain();
+    card->autorelease();
+    return card;
+}
+
+CardSprite::~CardSprite() {
+    if (_packet) _packet->release();
+}
+
+bool CardSprite::initCard(SpriteFrame* picture, const std::string& pictureName, DragonPacket* packet) {
+    if (!picture || !packet) return false;
+    SpriteFrame* background = frameNamed(stringf("c_card_bg_%d.jpg", packet->start_rank));
+    if (!background || !initWithSpriteFrame(background)) return false;
+    _pictureName = pictureName;
+    _packet = packet;
+    _packet->retain();
+    _isSelected = false;
+    if (packet->dragon_id <= 0) return true;
+    addArt(picture);
+    addStars();
+    setSkillType(true);
+    setLevelLabel(true);
+    setRankLabel(true);
+    setEnhanceLabel(true);
+    setNameLabel(true);
+    setRatioLabel(false);
+    return true;
+}
+
+void CardSprite::addArt(SpriteFrame* picture) {
+    const Size& size = getContentSize();
+    const Vec2 centre(size.width / 2, size.height / 2);
+    if (Sprite* dragon = Sprite::createWithSpriteFrame(picture)) {
+        dragon->setPosition(centre);
+        addChild(dragon, 0);
+    }
+    addSprite(this, stringf("c_card_deck_%d.png", _packet->start_rank), centre, 1);
+}
+
+void CardSprite::addStars() {
+    for (int i = 0; i < _packet->total_star_count; ++i) {
+        Sprite* star = Sprite::createWithSpriteFrameName("c_empty_star.png");
+        if (!star) break;
+        const Size& s = star->getContentSize();
+        star->setPosition(20 + i * (s.width + 1), 37 + s.height / 2);
+        addChild(star, 2);
+    }
+    for (int i = 0; i < _packet->star_count; ++i)
+        addSprite(this, "c_card_star.png", Vec2(20 + 20 * i, 46.5f), 3);
+}
+
+template <class Slot>
+void CardSprite::removeSlot(Slot*& slot) {
+    if (!slot) return;
+    slot->removeFromParentAndCleanup(true);
+    slot = nullptr;
+}
+
+void CardSprite::setSkillType(bool on) {
+    removeSlot(_skillIcon);
+    if (!on) return;
+    const float H = getContentSize().height;
+    _skillIcon = addSprite(this, stringf("skill_type_%02d.png", _packet->skill_type), Vec2(28, H - 29), 3);
+    addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), Vec2(28, H - 29), 4);
+}
+
+void CardSprite::setLevelLabel(bool on) {
+    removeSlot(_levelLabel);
+    removeSlot(_levelCircle);
+    if (!on) return;
+    const float W = getContentSize().width;
+    _levelCircle = Sprite::createWithSpriteFrameName(stringf("c_card_level_%d.png", _packet->start_rank));
+    if (_levelCircle) {
+        const Size& c = _levelCircle->getContentSize();
+        _levelCircle->setPosition(W - c.width / 2 - 3, 3 + c.height / 2);
+        addChild(_levelCircle, 3);
+    }
+    _levelLabel = Label::createWithTTF(stringf("%d", _packet->level), kLevelFont, 22);
+    if (_levelLabel) {
+        _levelLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        _levelLabel->setPosition(W - 35, 22);
+        addChild(_levelLabel, 4);
+    }
+}
+
+void CardSprite::setRankLabel(bool on) {
+    removeSlot(_rankLabel);
+    if (!on) return;
+    const Size& size = getContentSize();
+    _rankLabel = addBitmapLabel(this, kRankFont, rankName(_packet->start_rank), Vec2(0.5f, 0.5f),
+                                Vec2(size.width / 2 + 23, size.height - 33), 3);
+    if (_rankLabel) _rankLabel->setColor(Color3B(255, 240, 128));
+}
+
+void CardSprite::setEnhanceLabel(bool on) {
+    removeSlot(_enhanceLabel);
+    if (!on) return;
+    _enhanceLabel = addBitmapLabel(this, kEnhanceFont, stringf("+%d", _packet->enhance_count), Vec2(1, 0.5f),
+                                   Vec2(46, getContentSize().height - 31), 5);
+}
+
+void CardSprite::setNameLabel(bool on) {
+    removeSlot(_nameLabel);
+    if (!on) return;
+    _nameLabel = addBitmapLabel(this, kNameFont, _packet->name, Vec2(0, 0.5f), Vec2(10, 22), 3);
+    if (_nameLabel) _nameLabel->setColor(Color3B(250, 158, 0));
+}
+
+void CardSprite::setRatioLabel(bool on) {
+    removeSlot(_ratioLabel);
+    if (!on) return;
+    const Size& size = getContentSize();
+    _ratioLabel = addBitmapLabel(this, kRatioFont, stringf("%.2f", _packet->enhance_ratio), Vec2(0.5f, 0),
+                                 Vec2(size.width / 2, size.height / 2 - 50), 3);
+}
+
+void CardSprite::setHpCover() {
+    Sprite* background = Sprite::createWithSpriteFrameName("c_hp_bg.png");
+    if (!background) return;
+    const Size& b = background->getContentSize();
+    background->setPosition(getContentSize().width / 2, -b.height / 2);
+    addChild(background, 3);
+    Sprite* cover = Sprite::createWithSpriteFrameName("c_hp_cover.png");
+    if (!cover) return;
+    ProgressTimer* bar = ProgressTimer::create(cover);
+    if (!bar) return;
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPosition(b.width / 2, b.height / 2);
+    bar->setPercentage(100);
+    background->addChild(bar, 4);
+    _hpBar = bar;
+}
+
+void CardSprite::setHpData(float percent) {
+    if (!_hpBar) return;
+    _hpBar->runAction(ProgressFromTo::create(kHpSeconds, _hpBar->getPercentage(), percent));
+}
+
+void CardSprite::setSelectCover(bool selected) {
+    _isSelected = selected;
+    removeSlot(_selectCover);
+    if (!selected) return;
+    const Size& size = getContentSize();
+    _selectCover = addSprite(this, "ec_select_cover.png", Vec2(size.width / 2, size.height / 2), 5);
+}
+
+void CardSprite::setWidth(float width) {
+    const float own = getContentSize().width;
+    if (own <= 0) return;
+    _widthScale = width / own;
+    setScale(_widthScale);
+}
+
+void CardSprite::setColor(const Color3B& color) {
+    Sprite::setColor(color);
+    for (Node* child : getChildren()) {
+        if (!dynamic_cast<Label*>(child)) child->setColor(color);
+    }
+}

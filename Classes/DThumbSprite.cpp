@@ -1,0 +1,156 @@
+#include "Classes/DThumbSprite.h"
+
+#include "Classes/CommonUtil.h"
+#include "Classes/DCardSprite.h"
+#include "Classes/Protocol/DragonPacket.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kLevelFont = "fonts/ChunkFive_outline_25.fnt";
+constexpr int kFirstAwakenedLevel = 20;
+constexpr float kSkillScale = 0.6f;
+constexpr float kStarHeight = 86;
+constexpr float kStarStep = 16;
+
+Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+template <class Slot>
+void removeSlot(Slot*& slot) {
+    if (!slot) return;
+    slot->removeFromParentAndCleanup(true);
+    slot = nullptr;
+}
+
+}  // namespace
+
+std::string ThumbSprite::pictureName(const std::string& base, int level) {
+    return base + (level < kFirstAwakenedLevel ? "_2.png" : "_3.png");
+}
+
+ThumbSprite* ThumbSprite::createWithSpriteFrameName(DragonPacket* packet) {
+    if (!packet) return nullptr;
+    return createWithSpriteFrameName(CardSprite::pictureBase(packet->dragon_id), packet);
+}
+
+ThumbSprite* ThumbSprite::createWithSpriteFrameName(const std::string& pictureBaseName,
+                                                    DragonPacket* packet) {
+    if (!packet) return nullptr;
+    std::string name = pictureName(pictureBaseName, packet->level);
+    SpriteFrame* picture = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!picture) {
+        log("Invalid spriteFrameName: %s", name.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(picture, name, packet);
+}
+
+ThumbSprite* ThumbSprite::createWithSpriteFrame(SpriteFrame* picture, const std::string& pictureName,
+                                                DragonPacket* packet) {
+    auto* thumb = new ThumbSprite();
+    if (!thumb->initThumb(picture, pictureName, packet)) {
+        delete thumb;
+        return nullptr;
+    }
+    thumb->autorelease();
+    return thumb;
+}
+
+ThumbSprite* ThumbSprite::create(DragonPacket* packet) {
+    auto* thumb = new ThumbSprite();
+    if (!thumb->Sprite::init()) {
+        delete thumb;
+        return nullptr;
+    }
+    thumb->_packet = packet;
+    if (packet) packet->retain();
+    thumb->autorelease();
+    return thumb;
+}
+
+ThumbSprite::~ThumbSprite() {
+    if (_packet) _packet->release();
+}
+
+bool ThumbSprite::initThumb(SpriteFrame* picture, const std::string& pictureName, DragonPacket* packet) {
+    if (!picture || !packet) return false;
+    SpriteFrame* background = SpriteFrameCache::getInstance()->getSpriteFrameByName("thumb_bg.jpg");
+    if (!background || !initWithSpriteFrame(background)) return false;
+    _pictureName = pictureName;
+    _packet = packet;
+    _packet->retain();
+    _isSelected = false;
+    if (packet->dragon_id <= 0) return true;
+    const Size& size = getContentSize();
+    const Vec2 centre(size.width / 2, size.height / 2);
+    if (Sprite* dragon = Sprite::createWithSpriteFrame(picture)) {
+        dragon->setPosition(centre);
+        addChild(dragon, 0);
+    }
+    addSprite(this, stringf("thumb_card_%d.png", packet->start_rank), centre, 1);
+    addStars();
+    setSkillType(true);
+    setLevelLabel(true);
+    return true;
+}
+
+void ThumbSprite::addStars() {
+    const float W = getContentSize().width;
+    const int total = _packet->total_star_count;
+    for (int i = 0; i < total; ++i)
+        addSprite(this, "thumb_empty_star.png", Vec2(W - 11 - kStarStep * i, kStarHeight), 2);
+    for (int i = 0; i < _packet->star_count; ++i)
+        addSprite(this, "thumb_star.png", Vec2(W - 11 - kStarStep * (total - 1) + kStarStep * i, kStarHeight),
+                  3);
+}
+
+void ThumbSprite::setSkillType(bool on) {
+    removeSlot(_skillIcon);
+    if (!on) return;
+    const Vec2 place(17, getContentSize().height - 17);
+    _skillIcon = addSprite(this, stringf("skill_type_%02d.png", _packet->skill_type), place, 3);
+    if (_skillIcon) _skillIcon->setScale(kSkillScale);
+    if (Sprite* ring = addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), place, 3))
+        ring->setScale(kSkillScale);
+}
+
+void ThumbSprite::setLevelLabel(bool on) {
+    removeSlot(_levelLabel);
+    if (!on) return;
+    _levelLabel = Label::createWithBMFont(kLevelFont, stringf("Lv.%d", _packet->level), TextHAlignment::LEFT);
+    if (!_levelLabel) return;
+    _levelLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _levelLabel->setPosition(getContentSize().width / 2, 5);
+    addChild(_levelLabel, 4);
+}
+
+void ThumbSprite::setSelectCover(bool selected) {
+    _isSelected = selected;
+    removeSlot(_selectCover);
+    if (!selected) return;
+    const Size& size = getContentSize();
+    _selectCover = addSprite(this, "ec_select_thumb.png", Vec2(size.width / 2, size.height / 2), 5);
+}
+
+void ThumbSprite::setWidth(float width) {
+    const float own = getContentSize().width;
+    if (own <= 0) return;
+    _widthScale = width / own;
+    setScale(_widthScale);
+}
+
+void ThumbSprite::setColor(const Color3B& color) {
+    Sprite::setColor(color);
+    for (Node* child : getChildren()) child->setColor(color);
+}
