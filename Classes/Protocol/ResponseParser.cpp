@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <bitset>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -85,12 +87,45 @@ void readField(const Value& value, const Field<Fields>& spec, Fields& out) {
     if (spec.boolMember && spec.rule == Rule::kB && value.IsBool()) out.*spec.boolMember = value.GetBool();
 }
 
+// The fields of one packet kind, found by key in one pass over an object's members. As with a lookup by
+// name, the first occurrence of a key counts, and a null value leaves the field at its default.
 template <class Fields>
-void readFields(const Value& object, std::initializer_list<Field<Fields>> table, Fields& out) {
-    if (!object.IsObject()) return;
-    for (const auto& spec : table)
-        if (const Value* value = member(object, spec.key)) readField(*value, spec, out);
-}
+class FieldTable {
+public:
+    FieldTable(std::initializer_list<std::initializer_list<Field<Fields>>> parts) {
+        for (const auto& part : parts) _fields.insert(_fields.end(), part.begin(), part.end());
+        for (size_t i = 0; i < _fields.size(); ++i) {
+            size_t length = std::strlen(_fields[i].key);
+            if (length >= _byLength.size()) _byLength.resize(length + 1);
+            _byLength[length].push_back(i);
+        }
+    }
+
+    void read(const Value& object, Fields& out) const {
+        if (!object.IsObject()) return;
+        std::bitset<kMaxFields> seen;
+        for (const auto& entry : object.GetObject()) {
+            size_t index = find(entry.name.GetString(), entry.name.GetStringLength());
+            if (index == kNone || seen[index]) continue;
+            seen[index] = true;
+            if (!entry.value.IsNull()) readField(entry.value, _fields[index], out);
+        }
+    }
+
+private:
+    static constexpr size_t kMaxFields = 64;
+    static constexpr size_t kNone = ~size_t{0};
+
+    size_t find(const char* key, size_t length) const {
+        if (length >= _byLength.size()) return kNone;
+        for (size_t index : _byLength[length])
+            if (std::memcmp(_fields[index].key, key, length) == 0) return index;
+        return kNone;
+    }
+
+    std::vector<Field<Fields>> _fields;
+    std::vector<std::vector<size_t>> _byLength;  // field indexes by key length
+};
 
 using R = Rule;
 using D = DragonFields;
@@ -144,118 +179,117 @@ const std::initializer_list<Field<D>> kDragonShortExtra = {
 };
 
 void readDragon(const Value& object, CardForm form, DragonPacket& card) {
-    readFields<D>(object, kDragonCommon, card);
-    readFields<D>(object, form == CardForm::kShort ? kDragonShortExtra : kDragonFullExtra, card);
-    if (form == CardForm::kListElement) readFields<D>(object, kDragonListExtra, card);
+    static const FieldTable<D> listElement = {kDragonCommon, kDragonFullExtra, kDragonListExtra};
+    static const FieldTable<D> full = {kDragonCommon, kDragonFullExtra};
+    static const FieldTable<D> shortForm = {kDragonCommon, kDragonShortExtra};
+    const FieldTable<D>& table = form == CardForm::kListElement ? listElement
+                                 : form == CardForm::kFull      ? full
+                                                                : shortForm;
+    table.read(object, card);
 }
 
 void readUser(const Value& object, UserPacket& user) {
     using U = UserFields;
-    readFields<U>(object,
-                  {
-                      field("user_id", R::kSI, &U::user_id),
-                      field("user_code", R::kS, &U::user_code),
-                      field("user_name", R::kS, &U::user_name),
-                      field("ally_code", R::kS, &U::ally_code),
-                      field("facebook_id", R::kS, &U::facebook_id),
-                      field("facebook_name", R::kS, &U::facebook_name),
-                      field("facebook_pic", R::kS, &U::facebook_pic),
-                      field("bundle_id", R::kS, &U::bundle_id),
-                      field("need_exp", R::kI, &U::need_exp),
-                      field("init_exp", R::kI, &U::init_exp),
-                      field("exp", R::kSI, &U::exp),
-                      field("level", R::kSI, &U::level),
-                      field("coins", R::kSI, &U::coins),
-                      field("cash", R::kSI, &U::cash),
-                      field("slot_size", R::kSI, &U::slot_size),
-                      field("card_limit", R::kSI, &U::card_limit),
-                      field("revenge_limit", R::kSI, &U::revenge_limit),
-                      field("energy_point", R::kSI, &U::energy_point),
-                      field("battle_point", R::kSI, &U::battle_point),
-                      field("item_1", R::kSI, &U::item_1),
-                      field("item_2", R::kSI, &U::item_2),
-                      field("item_3", R::kSI, &U::item_3),
-                      field("item_4", R::kSI, &U::item_4),
-                      field("item_5", R::kSI, &U::item_5),
-                      field("item_6", R::kSI, &U::item_6),
-                      field("item_7", R::kSI, &U::item_7),
-                      field("item_8", R::kSI, &U::item_8),
-                      field("available_mission", R::kSI, &U::available_mission),
-                      field("available_mission_type", R::kSI, &U::available_mission_type),
-                      field("available_mission_sub_type", R::kSI, &U::available_mission_sub_type),
-                      field("win_count", R::kSI, &U::win_count),
-                      field("lose_count", R::kSI, &U::lose_count),
-                      field("got_first_dragon", R::kSI, &U::got_first_dragon),
-                      field("review", R::kSI, &U::review),
-                      field("energy_time", R::kSI, &U::energy_time),
-                      field("battle_time", R::kSI, &U::battle_time),
-                      field("update_date", R::kS, &U::update_date),
-                      field("news_count", R::kI, &U::news_count),
-                  },
-                  user);
+    static const FieldTable<U> table = {{
+        field("user_id", R::kSI, &U::user_id),
+        field("user_code", R::kS, &U::user_code),
+        field("user_name", R::kS, &U::user_name),
+        field("ally_code", R::kS, &U::ally_code),
+        field("facebook_id", R::kS, &U::facebook_id),
+        field("facebook_name", R::kS, &U::facebook_name),
+        field("facebook_pic", R::kS, &U::facebook_pic),
+        field("bundle_id", R::kS, &U::bundle_id),
+        field("need_exp", R::kI, &U::need_exp),
+        field("init_exp", R::kI, &U::init_exp),
+        field("exp", R::kSI, &U::exp),
+        field("level", R::kSI, &U::level),
+        field("coins", R::kSI, &U::coins),
+        field("cash", R::kSI, &U::cash),
+        field("slot_size", R::kSI, &U::slot_size),
+        field("card_limit", R::kSI, &U::card_limit),
+        field("revenge_limit", R::kSI, &U::revenge_limit),
+        field("energy_point", R::kSI, &U::energy_point),
+        field("battle_point", R::kSI, &U::battle_point),
+        field("item_1", R::kSI, &U::item_1),
+        field("item_2", R::kSI, &U::item_2),
+        field("item_3", R::kSI, &U::item_3),
+        field("item_4", R::kSI, &U::item_4),
+        field("item_5", R::kSI, &U::item_5),
+        field("item_6", R::kSI, &U::item_6),
+        field("item_7", R::kSI, &U::item_7),
+        field("item_8", R::kSI, &U::item_8),
+        field("available_mission", R::kSI, &U::available_mission),
+        field("available_mission_type", R::kSI, &U::available_mission_type),
+        field("available_mission_sub_type", R::kSI, &U::available_mission_sub_type),
+        field("win_count", R::kSI, &U::win_count),
+        field("lose_count", R::kSI, &U::lose_count),
+        field("got_first_dragon", R::kSI, &U::got_first_dragon),
+        field("review", R::kSI, &U::review),
+        field("energy_time", R::kSI, &U::energy_time),
+        field("battle_time", R::kSI, &U::battle_time),
+        field("update_date", R::kS, &U::update_date),
+        field("news_count", R::kI, &U::news_count),
+    }};
+    table.read(object, user);
 }
 
 void readGameData(const Value& object, GameData& game) {
     using G = GameDataFields;
-    readFields<G>(object,
-                  {
-                      field("game_title", R::kS, &G::game_title),
-                      field("reward_description", R::kS, &G::reward_description),
-                      field("icon_url", R::kS, &G::icon_url),
-                      field("download_url", R::kS, &G::download_url),
-                      field("isInstalled", R::kB, &G::isInstalled),
-                      field("game_id", R::kS, &G::game_id),
-                      field("url_scheme", R::kS, &G::url_scheme),
-                  },
-                  game);
+    static const FieldTable<G> table = {{
+        field("game_title", R::kS, &G::game_title),
+        field("reward_description", R::kS, &G::reward_description),
+        field("icon_url", R::kS, &G::icon_url),
+        field("download_url", R::kS, &G::download_url),
+        field("isInstalled", R::kB, &G::isInstalled),
+        field("game_id", R::kS, &G::game_id),
+        field("url_scheme", R::kS, &G::url_scheme),
+    }};
+    table.read(object, game);
 }
 
 void readNews(const Value& object, NewsPacket& news) {
     using N = NewsFields;
-    readFields<N>(object,
-                  {
-                      field("id", R::kSI, &N::id),
-                      field("user_id", R::kSI, &N::user_id),
-                      field("opponent_id", R::kSI, &N::opponent_id),
-                      field("opponent_name", R::kS, &N::opponent_name),
-                      field("opponent_level", R::kSI, &N::opponent_level),
-                      field("comment", R::kS, &N::comment),
-                  },
-                  news);
+    static const FieldTable<N> table = {{
+        field("id", R::kSI, &N::id),
+        field("user_id", R::kSI, &N::user_id),
+        field("opponent_id", R::kSI, &N::opponent_id),
+        field("opponent_name", R::kS, &N::opponent_name),
+        field("opponent_level", R::kSI, &N::opponent_level),
+        field("comment", R::kS, &N::comment),
+    }};
+    table.read(object, news);
 }
 
 void readEnhance(const Value& object, EnhancePacket& row) {
     using E = EnhanceFields;
-    readFields<E>(object,
-                  {
-                      field("id", R::kSI, &E::id),
-                      field("rank", R::kSI, &E::rank),
-                      field("enhance_count", R::kSI, &E::enhance_count),
-                      field("enhance_item_count", R::kSI, &E::enhance_item_count),
-                      field("enhance_probability", R::kSD, &E::enhance_probability),
-                      field("enhance_scale", R::kSD, &E::enhance_scale),
-                      field("enhance_description", R::kS, &E::enhance_description),
-                  },
-                  row);
+    static const FieldTable<E> table = {{
+        field("id", R::kSI, &E::id),
+        field("rank", R::kSI, &E::rank),
+        field("enhance_count", R::kSI, &E::enhance_count),
+        field("enhance_item_count", R::kSI, &E::enhance_item_count),
+        field("enhance_probability", R::kSD, &E::enhance_probability),
+        field("enhance_scale", R::kSD, &E::enhance_scale),
+        field("enhance_description", R::kS, &E::enhance_description),
+    }};
+    table.read(object, row);
 }
 
 void readBaseMission(const Value& object, BaseMissionPacket& mission) {
     using B = BaseMissionFields;
-    readFields<B>(object,
-                  {
-                      field("id", R::kSI, &B::id),
-                      field("type", R::kSI, &B::type),
-                      field("sub_type", R::kSI, &B::sub_type),
-                      field("zone", R::kSI, &B::zone),
-                      field("mission_name", R::kS, &B::mission_name),
-                      field("step_count", R::kSI, &B::step_count),
-                      field("battle_count", R::kSI, &B::battle_count),
-                      field("dragon_count", R::kSI, &B::dragon_count),
-                      field("coin_count", R::kSI, &B::coin_count),
-                      field("chest_count", R::kSI, &B::chest_count),
-                      field("total_exp", R::kSI, &B::total_exp),
-                  },
-                  mission);
+    static const FieldTable<B> table = {{
+        field("id", R::kSI, &B::id),
+        field("type", R::kSI, &B::type),
+        field("sub_type", R::kSI, &B::sub_type),
+        field("zone", R::kSI, &B::zone),
+        field("mission_name", R::kS, &B::mission_name),
+        field("step_count", R::kSI, &B::step_count),
+        field("battle_count", R::kSI, &B::battle_count),
+        field("dragon_count", R::kSI, &B::dragon_count),
+        field("coin_count", R::kSI, &B::coin_count),
+        field("chest_count", R::kSI, &B::chest_count),
+        field("total_exp", R::kSI, &B::total_exp),
+    }};
+    table.read(object, mission);
 }
 
 // Fills a vector of cards from an array of short-form cards; anything but an array leaves it empty.
@@ -271,27 +305,25 @@ void readShortCards(const Value* array, engine::Vector<DragonPacket*>& cards) {
 
 void readArena(const Value& object, ArenaPacket& opponent) {
     using A = ArenaFields;
-    readFields<A>(object,
-                  {
-                      field("user_id", R::kSI, &A::user_id),
-                      field("ally_code", R::kS, &A::ally_code),
-                      field("user_name", R::kS, &A::user_name),
-                      field("level", R::kSI, &A::level),
-                  },
-                  opponent);
+    static const FieldTable<A> table = {{
+        field("user_id", R::kSI, &A::user_id),
+        field("ally_code", R::kS, &A::ally_code),
+        field("user_name", R::kS, &A::user_name),
+        field("level", R::kSI, &A::level),
+    }};
+    table.read(object, opponent);
     readShortCards(member(object, "dragons"), opponent.dragons);
 }
 
 void readPromotion(const Value& object, PromotionPacket& promotion) {
     using P = PromotionFields;
-    readFields<P>(object,
-                  {
-                      field("picture", R::kS, &P::picture),
-                      field("open_probability", R::kSI, &P::open_probability),
-                      field("url", R::kS, &P::url),
-                      field("promotion_game_id", R::kS, &P::promotion_game_id),
-                  },
-                  promotion);
+    static const FieldTable<P> table = {{
+        field("picture", R::kS, &P::picture),
+        field("open_probability", R::kSI, &P::open_probability),
+        field("url", R::kS, &P::url),
+        field("promotion_game_id", R::kS, &P::promotion_game_id),
+    }};
+    table.read(object, promotion);
 }
 
 // Every string entry of an array, in order; other entries are skipped.
@@ -314,15 +346,14 @@ void readPoints(const Value* array, std::vector<engine::Vec2>& out) {
 
 void readEvent(const Value& object, EventPacket& event) {
     using E = EventFields;
-    readFields<E>(object,
-                  {
-                      field("id", R::kSI, &E::id),
-                      field("event_type", R::kS, &E::event_type),
-                      field("event_count", R::kSI, &E::event_count),
-                      field("open_probability", R::kSI, &E::open_probability),
-                      field("picture", R::kS, &E::picture),
-                  },
-                  event);
+    static const FieldTable<E> table = {{
+        field("id", R::kSI, &E::id),
+        field("event_type", R::kS, &E::event_type),
+        field("event_count", R::kSI, &E::event_count),
+        field("open_probability", R::kSI, &E::open_probability),
+        field("picture", R::kS, &E::picture),
+    }};
+    table.read(object, event);
     readStrings(member(object, "product_id"), event.product_id);
     readPoints(member(object, "button_position"), event.button_position);
     readStrings(member(object, "button_name"), event.button_name);
@@ -352,13 +383,12 @@ List* buildListFromArrayOnly(const Value& value, Reader readElement) {
 engine::Ref* buildResult(const Value& value) {
     auto* result = new ResultPacket();
     using F = ResultFields;
-    readFields<F>(value,
-                  {
-                      field("status", R::kI, &F::status),
-                      field("title", R::kS, &F::title),
-                      field("message", R::kS, &F::message),
-                  },
-                  *result);
+    static const FieldTable<F> table = {{
+        field("status", R::kI, &F::status),
+        field("title", R::kS, &F::title),
+        field("message", R::kS, &F::message),
+    }};
+    table.read(value, *result);
     return result;
 }
 
@@ -408,58 +438,55 @@ engine::Ref* buildArenaList(const Value& value) {
 engine::Ref* buildArenaDaily(const Value& value) {
     auto* daily = new ArenaDailyPacket();
     using A = ArenaDailyFields;
-    readFields<A>(value,
-                  {
-                      field("_id", R::kSI, &A::_id),
-                      field("user_id", R::kSI, &A::user_id),
-                      field("win", R::kSI, &A::win),
-                      field("lose", R::kSI, &A::lose),
-                      field("win_streak", R::kSI, &A::win_streak),
-                  },
-                  *daily);
+    static const FieldTable<A> table = {{
+        field("_id", R::kSI, &A::_id),
+        field("user_id", R::kSI, &A::user_id),
+        field("win", R::kSI, &A::win),
+        field("lose", R::kSI, &A::lose),
+        field("win_streak", R::kSI, &A::win_streak),
+    }};
+    table.read(value, *daily);
     return daily;
 }
 
 engine::Ref* buildArenaReward(const Value& value) {
     auto* reward = new ArenaRewardPacket();
     using A = ArenaRewardFields;
-    readFields<A>(value,
-                  {
-                      field("_id", R::kSI, &A::_id),
-                      field("win_streak", R::kSI, &A::win_streak),
-                      field("coins", R::kSI, &A::coins),
-                      field("gems", R::kSI, &A::gems),
-                      field("item_1", R::kSI, &A::item_1),
-                      field("item_2", R::kSI, &A::item_2),
-                      field("item_3", R::kSI, &A::item_3),
-                      field("item_4", R::kSI, &A::item_4),
-                      field("item_5", R::kSI, &A::item_5),
-                      field("item_6", R::kSI, &A::item_6),
-                      field("item_7", R::kSI, &A::item_7),
-                      field("item_8", R::kSI, &A::item_8),
-                  },
-                  *reward);
+    static const FieldTable<A> table = {{
+        field("_id", R::kSI, &A::_id),
+        field("win_streak", R::kSI, &A::win_streak),
+        field("coins", R::kSI, &A::coins),
+        field("gems", R::kSI, &A::gems),
+        field("item_1", R::kSI, &A::item_1),
+        field("item_2", R::kSI, &A::item_2),
+        field("item_3", R::kSI, &A::item_3),
+        field("item_4", R::kSI, &A::item_4),
+        field("item_5", R::kSI, &A::item_5),
+        field("item_6", R::kSI, &A::item_6),
+        field("item_7", R::kSI, &A::item_7),
+        field("item_8", R::kSI, &A::item_8),
+    }};
+    table.read(value, *reward);
     return reward;
 }
 
 engine::Ref* buildMission(const Value& value) {
     auto* mission = new MissionPacket();
     using M = MissionFields;
-    readFields<M>(value,
-                  {
-                      field("mission_id", R::kSI, &M::mission_id),
-                      field("mission_name", R::kS, &M::mission_name),
-                      field("mission_type", R::kSI, &M::mission_type),
-                      field("mission_sub_type", R::kSI, &M::mission_sub_type),
-                      field("step_count", R::kSI, &M::step_count),
-                      field("current_step", R::kSI, &M::current_step),
-                      field("got_exp", R::kSI, &M::got_exp),
-                      field("got_coins", R::kSI, &M::got_coins),
-                      field("got_chest", R::kSI, &M::got_chest),
-                      field("is_clear", R::kSI, &M::is_clear),
-                      field("last_mission", R::kSI, &M::last_mission),
-                  },
-                  *mission);
+    static const FieldTable<M> table = {{
+        field("mission_id", R::kSI, &M::mission_id),
+        field("mission_name", R::kS, &M::mission_name),
+        field("mission_type", R::kSI, &M::mission_type),
+        field("mission_sub_type", R::kSI, &M::mission_sub_type),
+        field("step_count", R::kSI, &M::step_count),
+        field("current_step", R::kSI, &M::current_step),
+        field("got_exp", R::kSI, &M::got_exp),
+        field("got_coins", R::kSI, &M::got_coins),
+        field("got_chest", R::kSI, &M::got_chest),
+        field("is_clear", R::kSI, &M::is_clear),
+        field("last_mission", R::kSI, &M::last_mission),
+    }};
+    table.read(value, *mission);
     // One entry per step: an entry that is not a 32-bit integer keeps its place as 0.
     if (const Value* steps = member(value, "mission_data"); steps && steps->IsArray())
         for (const Value& step : steps->GetArray())
@@ -483,25 +510,24 @@ void readBattleLog(const Value* rows, std::vector<std::vector<double>>& log) {
 engine::Ref* buildDoMission(const Value& value) {
     auto* step = new DoMissionPacket();
     using M = DoMissionFields;
-    readFields<M>(value,
-                  {
-                      field("spot_type", R::kI, &M::spot_type),
-                      field("battle_win", R::kI, &M::battle_win),
-                      field("opponent_id", R::kI, &M::opponent_id),
-                      field("exp", R::kI, &M::exp),
-                      field("coins", R::kI, &M::coins),
-                      field("item1", R::kI, &M::item1),
-                      field("item2", R::kI, &M::item2),
-                      field("item3", R::kI, &M::item3),
-                      field("item4", R::kI, &M::item4),
-                      field("item5", R::kI, &M::item5),
-                      field("item6", R::kI, &M::item6),
-                      field("item7", R::kI, &M::item7),
-                      field("item8", R::kI, &M::item8),
-                      field("mission_finish", R::kI, &M::mission_finish),
-                      field("is_levelup", R::kI, &M::is_levelup),
-                  },
-                  *step);
+    static const FieldTable<M> table = {{
+        field("spot_type", R::kI, &M::spot_type),
+        field("battle_win", R::kI, &M::battle_win),
+        field("opponent_id", R::kI, &M::opponent_id),
+        field("exp", R::kI, &M::exp),
+        field("coins", R::kI, &M::coins),
+        field("item1", R::kI, &M::item1),
+        field("item2", R::kI, &M::item2),
+        field("item3", R::kI, &M::item3),
+        field("item4", R::kI, &M::item4),
+        field("item5", R::kI, &M::item5),
+        field("item6", R::kI, &M::item6),
+        field("item7", R::kI, &M::item7),
+        field("item8", R::kI, &M::item8),
+        field("mission_finish", R::kI, &M::mission_finish),
+        field("is_levelup", R::kI, &M::is_levelup),
+    }};
+    table.read(value, *step);
     readShortCards(member(value, "dragons"), step->dragons);
     readBattleLog(member(value, "battle_log"), step->battle_log);
     return step;
@@ -519,28 +545,26 @@ engine::Ref* buildMaintenance(const Value& value) {
 engine::Ref* buildUpdate(const Value& value) {
     auto* update = new UpdatePacket();
     using U = UpdateFields;
-    readFields<U>(value,
-                  {
-                      field("notice", R::kS, &U::notice),
-                      field("url", R::kS, &U::url),
-                      field("version", R::kS, &U::version),
-                      field("force_upgrade", R::kSI, &U::force_upgrade),
-                  },
-                  *update);
+    static const FieldTable<U> table = {{
+        field("notice", R::kS, &U::notice),
+        field("url", R::kS, &U::url),
+        field("version", R::kS, &U::version),
+        field("force_upgrade", R::kSI, &U::force_upgrade),
+    }};
+    table.read(value, *update);
     return update;
 }
 
 engine::Ref* buildReview(const Value& value) {
     auto* review = new ReviewPacket();
     using V = ReviewFields;
-    readFields<V>(value,
-                  {
-                      field("review_noti", R::kS, &V::review_noti),
-                      field("review_url", R::kS, &V::review_url),
-                      field("review_for_open", R::kI, &V::review_for_open),
-                      field("review_status", R::kI, &V::review_status),
-                  },
-                  *review);
+    static const FieldTable<V> table = {{
+        field("review_noti", R::kS, &V::review_noti),
+        field("review_url", R::kS, &V::review_url),
+        field("review_for_open", R::kI, &V::review_for_open),
+        field("review_status", R::kI, &V::review_status),
+    }};
+    table.read(value, *review);
     return review;
 }
 
@@ -551,12 +575,11 @@ engine::Ref* buildEventList(const Value& value) {
 engine::Ref* buildReward(const Value& value) {
     auto* reward = new RewardPacket();
     using W = RewardFields;
-    readFields<W>(value,
-                  {
-                      field("has_reward", R::kSI, &W::has_reward),
-                      field("description", R::kS, &W::description),
-                  },
-                  *reward);
+    static const FieldTable<W> table = {{
+        field("has_reward", R::kSI, &W::has_reward),
+        field("description", R::kS, &W::description),
+    }};
+    table.read(value, *reward);
     return reward;
 }
 
@@ -601,9 +624,11 @@ const Section kSections[] = {
 
 PacketMap* ResponseParser::parse(int flags, const char* text) {
     if (!text) return nullptr;
+    // Parsed in place in a copy of the body, so strings are not copied one by one; iterative parsing
+    // keeps deeply nested answers off the call stack.
+    std::string buffer(text);
     rapidjson::Document document;
-    // Iterative parsing keeps deeply nested answers off the call stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text);
+    document.ParseInsitu<rapidjson::kParseIterativeFlag>(buffer.data());
     if (document.HasParseError() || !(document.IsObject() || document.IsArray())) return nullptr;
 
     auto* packets = new PacketMap();
