@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "libs/LxLib/crypto/EncryptUtil.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
 #include "server/db/Store.h"
@@ -155,6 +156,12 @@ bool GameServer::start(const ServerOptions& options, std::string* error) {
     Impl& s = *impl_;
     s.used = true;
     s.options = options;
+    if (!options.cipherKey.empty() || !options.cipherChainBlock.empty()) {
+        if (!EncryptUtil::setCipherSettings(options.cipherKey, options.cipherChainBlock)) {
+            if (error) *error = "the cipher key and chain block must be 16 bytes each";
+            return false;
+        }
+    }
     std::string dataDir = options.dataDir.empty() ? ORVANTA_SERVER_DATA_DIR : options.dataDir;
     if (!s.catalogue.load(dataDir, error) || !s.config.open(options.configPath, error)) return false;
     if (!s.db.open(options.dbPath, error)) return false;

@@ -17,6 +17,10 @@ struct ServerOptions {
     std::optional<uint64_t> seed;  // unset: a fresh seed per start
     // A second listener with the promotion endpoints at "/promotion/..."; -1 none, 0 a free port.
     int promotionPort = -1;
+    // The payload cipher's key and initial chain block, 16 bytes each; empty keeps the build settings.
+    // Never logged. They apply to the whole process, which an embedding client shares anyway.
+    std::string cipherKey;
+    std::string cipherChainBlock;
     // Seconds since the epoch; empty uses the system clock (tests pass a clock they can move).
     std::function<int64_t()> clock;
 };

@@ -19,7 +19,8 @@ void usage() {
         "  --db FILE         SQLite database, created on first start (orvanta.db)\n"
         "  --config FILE     server config: maintenance, update notice, events, promotions, rewards\n"
         "  --data DIR        folder with cards.json and the other data files\n"
-        "  --seed N          makes every random outcome repeatable\n");
+        "  --seed N          makes every random outcome repeatable\n"
+        "environment: ORVANTA_CIPHER_KEY and ORVANTA_CIPHER_IV replace the payload cipher settings\n");
 }
 
 bool parseNumber(const char* text, long long min, long long max, long long* out) {
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    // The cipher settings come from the environment only, so they never show in a process list.
+    if (const char* key = std::getenv("ORVANTA_CIPHER_KEY")) options.cipherKey = key;
+    if (const char* chain = std::getenv("ORVANTA_CIPHER_IV")) options.cipherChainBlock = chain;
 
     // Signals are taken by sigwait below, not by the server's threads.
     sigset_t signals;

@@ -73,6 +73,8 @@ Outcome fight(Context& ctx, const Fields& f, JsonOut& out, bool revenge) {
         return Outcome::fail("Not on your black list");
     std::vector<Card> deck = deckOf(ctx, user->id);
     std::vector<Card> opponentDeck = deckOf(ctx, opponent->id);
+    // The client finds an opponent's card by its place in the list, so the deck is closed up: places 1..n.
+    for (size_t i = 0; i < opponentDeck.size(); ++i) opponentDeck[i].slotNum = static_cast<int>(i) + 1;
     if (deck.empty()) return Outcome::refuse("Please Set with Play Cards in slots");
     if (opponentDeck.empty()) return Outcome::fail("The opponent has no cards");
     if (!rules::spendBattlePoint(*user, ctx.now)) return Outcome::fail("Not enough battle points");

@@ -203,5 +203,18 @@ TEST_F(ArenaTest, aWinStreakCompletesTheStreakRewardWithItsItems) {
     EXPECT_EQ(list.get<ArenaRewardPacket>("ARENA_REWARD_PACKET")->win_streak, 5);
 }
 
+TEST_F(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
+    // The champion's cards in slots 1 and 3 only.
+    execSql(server.dbPath(), "UPDATE cards SET slot_num = 0 WHERE user_id = ? AND slot_num = 2", {strong});
+    Answer before = client.send(Endpoint::kUserReload, {weak});
+    Answer battle = client.send(Endpoint::kStartBattle, {weak, strong});
+    ASSERT_EQ(battle.status(), 0);
+    auto* fight = battle.get<DoMissionPacket>("DO_MISSION_PACKET");
+    ASSERT_EQ(fight->dragons.size(), 2u);
+    EXPECT_GT(checkBattleLog(*fight, weak, listOf(before.cards())), 0u);
+    // Nothing of the champion's own deck changes.
+    EXPECT_EQ(queryInt(server.dbPath(), "SELECT COUNT(*) FROM cards WHERE user_id = ? AND slot_num = 3", {strong}), 1);
+}
+
 }  // namespace
 }  // namespace servertest
