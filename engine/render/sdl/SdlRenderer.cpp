@@ -85,7 +85,6 @@ bool SdlRenderer::initWindow(int width, int height, const std::string& title) {
         log("SdlRenderer: no video (%s)", SDL_GetError());
         return false;
     }
-    _videoStarted = true;
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN);
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -113,7 +112,8 @@ SdlRenderer::~SdlRenderer() {
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
-    if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video stays up for the process: taking it down unloads GL drivers that keep their allocations, and the
+    // next window would pay for the start again. SDL_Quit at exit ends it.
 }
 
 void SdlRenderer::forget(TextureEntry* entry) {
@@ -151,7 +151,11 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
 
 void SdlRenderer::endFrame() {
     flush();
-    if (!_window) return;
+    if (!_window) {
+        // SDL queues draws until something reads or presents; run them so the queue does not grow.
+        SDL_RenderFlush(_renderer);
+        return;
+    }
     if (_frameTarget) {
         SDL_SetRenderTarget(_renderer, nullptr);
         SDL_RenderSetClipRect(_renderer, nullptr);

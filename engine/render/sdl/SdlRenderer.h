@@ -66,7 +66,6 @@ private:
     SDL_Renderer* _renderer = nullptr;
     int _width = 0;
     int _height = 0;
-    bool _videoStarted = false;
     bool _softwareGeometry = false;
 
     std::vector<SDL_Vertex> _vertices;

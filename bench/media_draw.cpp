@@ -1,0 +1,147 @@
+// 2,000 sprites drawn through the engine (director, scene graph, SDL backend) against the same 2,000 textured
+// quads handed straight to SDL_RenderGeometry, both offscreen on SDL's software renderer. The engine's run
+// reports its time as a multiple of the raw run's ("x_raw"); the target is at most 1.5.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSprites = 2000;
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr int kPictureSide = 32;
+
+double s_rawSecondsPerFrame = 0;
+
+SDL_Surface* makePicture() {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kPictureSide, kPictureSide, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < kPictureSide; ++y) {
+        auto* row = static_cast<Uint32*>(surface->pixels) + y * surface->pitch / 4;
+        for (int x = 0; x < kPictureSide; ++x)
+            row[x] =
+                SDL_MapRGBA(surface->format, static_cast<Uint8>(x * 8), static_cast<Uint8>(y * 8), 128, 255);
+    }
+    return surface;
+}
+
+// The same scattered, turned and scaled sprites for both runs.
+struct Layout {
+    Vec2 position;
+    float rotation;
+    float scale;
+};
+
+std::vector<Layout> makeLayout() {
+    std::vector<Layout> layout;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int i = 0; i < kSprites; ++i)
+        layout.push_back({{next() * kWidth, next() * kHeight}, next() * 360, 0.5f + next()});
+    return layout;
+}
+
+// Builds the scene on the director, which then owns the offscreen renderer.
+Scene* buildScene(Texture2D* texture, const std::vector<Layout>& layout) {
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setWinSize(Size(kWidth, kHeight));
+    director->setRenderer(SdlRenderer::createOffscreen(kWidth, kHeight));
+    Scene* scene = Scene::create();
+    for (const Layout& l : layout) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(l.position);
+        sprite->setRotation(l.rotation);
+        sprite->setScale(l.scale);
+        scene->addChild(sprite);
+    }
+    director->runWithScene(scene);
+    director->mainLoop(Director::kFrameSeconds);
+    return scene;
+}
+
+void BM_RawRenderGeometry(benchmark::State& state) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_Surface* picture = makePicture();
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+
+    // The quads the engine's sprites cover, taken from the engine's own transforms once.
+    Texture2D* engineTexture = Texture2D::createWithSurface(makePicture(), "bench");
+    engineTexture->retain();
+    Scene* scene = buildScene(engineTexture, makeLayout());
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (Node* child : scene->getChildren()) {
+        auto* sprite = static_cast<Sprite*>(child);
+        AffineTransform world = sprite->getNodeToWorldTransform();
+        int base = static_cast<int>(vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            const QuadVertex& v = sprite->getLocalQuad()[i];
+            Vec2 p = world.apply(v.position);
+            vertices.push_back({{p.x, kHeight - p.y}, {255, 255, 255, 255}, {v.texCoord.x, v.texCoord.y}});
+        }
+        for (int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(base + corner);
+    }
+    Director::getInstance()->reset();
+    Director::getInstance()->setRenderer(nullptr);
+
+    auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        SDL_RenderFlush(renderer);
+    }
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    s_rawSecondsPerFrame = spent.count() / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kSprites);
+
+    engineTexture->release();
+    SDL_DestroyTexture(texture);
+    SDL_FreeSurface(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+void BM_EngineSprites(benchmark::State& state) {
+    Texture2D* texture = Texture2D::createWithSurface(makePicture(), "bench");
+    texture->retain();
+    buildScene(texture, makeLayout());
+    Director* director = Director::getInstance();
+
+    auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) director->mainLoop(Director::kFrameSeconds);
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    double perFrame = spent.count() / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    if (s_rawSecondsPerFrame > 0) state.counters["x_raw"] = perFrame / s_rawSecondsPerFrame;
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(director->getRenderer()))
+        state.counters["geometry_calls"] = sdl->getGeometryCallCount();
+
+    director->reset();
+    director->setRenderer(nullptr);
+    texture->release();
+}
+
+}  // namespace
+
+BENCHMARK(BM_RawRenderGeometry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSprites)->Unit(benchmark::kMillisecond);
