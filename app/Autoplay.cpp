@@ -22,6 +22,8 @@ constexpr const char* kHub = "LobbyScene";
 constexpr const char* kAlertButtons[] = {"OK", "Allow", "Later", "Skip"};
 // On-screen labels autoplay taps, in order, when one shows.
 constexpr const char* kTapTexts[] = {"Skip", "OK", "Close", "YES"};
+// Screenshots are written as PNG files.
+constexpr const char* kScreenshotExtension = "png";
 
 std::string layerClass(engine::Node* scene) {
     if (!scene) return "";
@@ -95,7 +97,7 @@ bool Autoplay::act(engine::Node* scene) {
 void Autoplay::photograph(const std::string& sceneName) {
     if (_hooks.screenshotsDir.empty() || !_hooks.screenshot) return;
     char file[256];
-    std::snprintf(file, sizeof(file), "%s/%02d-%s.png", _hooks.screenshotsDir.c_str(), ++_shots,
-                  sceneName.empty() ? "scene" : sceneName.c_str());
+    std::snprintf(file, sizeof(file), "%s/%02d-%s.%s", _hooks.screenshotsDir.c_str(), ++_shots,
+                  sceneName.empty() ? "scene" : sceneName.c_str(), kScreenshotExtension);
     if (!_hooks.screenshot(file)) engine::log("autoplay: could not write %s", file);
 }
