@@ -273,3 +273,32 @@ TEST(SdlRenderer, TexturesAndRendererMayGoInEitherOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's offscreen video driver gives a real window without a display. The software renderer and the
+// driver's own framebuffer keep GL drivers (which SDL loads and unloads, leaving their allocations) out.
+TEST_F(MediaTest, WindowModeIsTitledAndItsFramesCanBeSaved) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto window = SdlRenderer::createWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isOffscreen());
+    EXPECT_STREQ(SDL_GetWindowTitle(window->getWindow()), "Orvanta");
+    EXPECT_EQ(window->getWidth(), SdlRenderer::kDefaultWidth);
+    EXPECT_EQ(window->getHeight(), SdlRenderer::kDefaultHeight);
+    window->beginFrame(kBlack);
+    window->drawQuad(quadOver(Rect(0, 0, 100, 100), kGreen));
+    window->endFrame();
+    ASSERT_TRUE(window->saveScreenshot(path("window.png")));
+    SDL_Surface* loaded = IMG_Load(path("window.png").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 960);
+    EXPECT_EQ(pixelAt(rgba, 50, 639 - 50), kGreen);
+    EXPECT_EQ(pixelAt(rgba, 500, 300), kBlack);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
