@@ -195,6 +195,13 @@ void SceneHarness::drag(const Vec2& from, const Vec2& to, int steps, float secon
     frame();
 }
 
+bool SceneHarness::drag(Node* node, const Vec2& by, int steps, float seconds) {
+    if (!node) return false;
+    Vec2 from = centreOf(node);
+    drag(from, from + by, steps, seconds);
+    return true;
+}
+
 Node* SceneHarness::find(const std::string& tagPath, Node* from) const {
     Node* node = from;
     if (!node) {

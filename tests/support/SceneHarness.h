@@ -60,6 +60,8 @@ public:
     bool tap(engine::Node* node);
     // Moves in equal steps with the time split between them, then lifts.
     void drag(const engine::Vec2& from, const engine::Vec2& to, int steps = 4, float seconds = 0.1f);
+    // Drags from the centre of the node's rectangle by the offset; false for null.
+    bool drag(engine::Node* node, const engine::Vec2& by, int steps = 4, float seconds = 0.1f);
     static engine::Vec2 centreOf(const engine::Node* node);
 
     // "100010/100012/1000121": tags from the node down (the running scene's first layer when null); a

@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/support/SceneHarness.h"
 
 using namespace engine;
@@ -315,4 +316,26 @@ TEST_F(CommonLayerTest, EncipheredSettingsRoundTripAndAreNotStoredInTheClear) {
     EXPECT_FLOAT_EQ(0.25f, CommonLayer::getUserDefaultFloat("ratio"));
     UserDefault::destroyInstance();
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(CommonLayerTest, AListInTheScaledRootFollowsTheFingerInDesignPoints) {
+    harness.setWindowSize(Size(1080, 1920));
+    BarLayer* layer = run({});
+    const float scale = layer->getCommonUtil().scale;
+    ASSERT_FLOAT_EQ(1.6875f, scale);
+    LxScrollView* list = LxScrollView::create(scale, Size(400, 600));
+    for (int i = 0; i < 20; ++i) {
+        Node* row = Node::create();
+        row->setContentSize(Size(400, 100));
+        list->addChildNode(row);
+    }
+    const Size root = layer->getRoot()->getContentSize();
+    list->setPosition(root.width / 2, root.height / 2);
+    layer->getRoot()->addChild(list);
+    harness.frame();
+    // Four moves of 10 design points over a second: the content follows to 40, then a slow release
+    // (speed 10 * 500 / 1000 = 5) carries it 15 points further.
+    ASSERT_TRUE(harness.drag(list, Vec2(0, 40 * scale), 4, 1.0f));
+    harness.advance(0.3f);
+    EXPECT_NEAR(55, list->getOffset().y, 1e-3);
 }

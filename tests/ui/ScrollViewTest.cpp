@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxRankingList.h"
@@ -345,4 +346,40 @@ TEST(ScrollViewTest, DrawingWithoutTheContentNodeLogsNodeNull) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Node NULL"), lines.end());
     EXPECT_TRUE(f.list->getChildrenNode().empty());
     EXPECT_FALSE(f.stage.down(f.centre()));
+}
+
+TEST(ScrollViewTest, OnlyRowsNearTheViewAreDrawnAndRowChangesAreSeenAtOnce) {
+    ListFixture f(Size(200, 300), Size(200, 100), 0);
+    std::vector<LayerColor*> rows;
+    for (int i = 0; i < 40; ++i) {
+        LayerColor* row = LayerColor::create(Color4B(50, 50, 50, 255), 200, 100);
+        row->setIgnoreAnchorPointForPosition(false);
+        f.list->addChildNode(row);
+        rows.push_back(row);
+    }
+    f.stage.frame();
+    f.stage.frame();
+    auto drawn = [&](const Node* node) { return f.stage.renderer()->countQuads(node) > 0; };
+    // Rows 0 to 6 reach within four rows of the 300-point view; row 7 lies beyond.
+    EXPECT_TRUE(drawn(rows[0]));
+    EXPECT_TRUE(drawn(rows[6]));
+    EXPECT_FALSE(drawn(rows[7]));
+
+    f.list->setOffset(Vec2(0, 2000));
+    f.stage.frame();
+    f.stage.frame();
+    EXPECT_FALSE(drawn(rows[0]));
+    EXPECT_TRUE(drawn(rows[20]));
+    EXPECT_FALSE(drawn(rows[30]));
+
+    // A row taken out of a still list is gone from the next frame; one added is drawn where it lands.
+    f.list->getPanel()->getRankList()->removeChild(rows[20], true);
+    LayerColor* extra = LayerColor::create(Color4B(90, 90, 90, 255), 200, 100);
+    extra->setIgnoreAnchorPointForPosition(false);
+    extra->setPosition(100, -1800);
+    f.list->getPanel()->getRankList()->addChild(extra);
+    f.stage.frame();
+    EXPECT_EQ(0u, f.stage.renderer()->countQuads(rows[20]));
+    EXPECT_TRUE(drawn(extra));
+    EXPECT_TRUE(drawn(rows[21]));
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
@@ -306,6 +307,7 @@ void LxRankingPanel::cullRows() {
     _cullDirty = false;
     _culledOffset = content;
     _culledCount = count;
+    std::vector<Node*> shown;
     for (Node* row : rows->getChildren()) {
         const Vec2& p = row->getPosition();
         const Size& size = row->getContentSize();
@@ -319,6 +321,7 @@ void LxRankingPanel::cullRows() {
             visible = p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
                       p.x <= view.width + reach - content.x;
         }
+        if (visible) shown.push_back(row);
         // A row that stays hidden keeps what the last pass gave it and its children; long lists stay cheap.
         if (!visible && !row->isVisible()) continue;
         row->setVisible(visible);
@@ -326,6 +329,7 @@ void LxRankingPanel::cullRows() {
             if (dynamic_cast<Sprite*>(child)) child->setVisible(visible);
         }
     }
+    rows->setShownRows(std::move(shown));
 }
 
 Rect LxRankingPanel::clipRect() const {
