@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelFontAtlas.h"
@@ -159,6 +160,37 @@ TEST_F(LabelTest, SystemFontNamesMapToDejaVuAndRenderGlyphs) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getLetters().front().rect.size, h.rect.size);
     EXPECT_NE(dynamic_cast<Label*>(static_cast<Node*>(plain)), nullptr);
+}
+
+TEST_F(LabelTest, OutlinedTextDrawsARingBehindEachGlyphInItsColour) {
+    Label* label = Label::createWithSystemFont("Hi", "Droid Sans", 24);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 255, 0, 255));
+    label->enableOutline(Color4B(0, 0, 255, 255), 2);
+    EXPECT_TRUE(label->isOutlined());
+    auto renderer = createHeadlessRenderer();
+    renderer->beginFrame({0, 0, 0, 255});
+    label->draw(renderer.get(), AffineTransform::IDENTITY, 0);
+    renderer->endFrame();
+    const auto& draws = renderer->getDraws();
+    ASSERT_EQ(draws.size(), 4u);
+    for (size_t i = 0; i < 2; ++i) {
+        const QuadCommand& ring = draws[i].quad;
+        const QuadCommand& glyph = draws[i + 2].quad;
+        EXPECT_EQ(ring.color, Color4B(0, 0, 255, 255));
+        EXPECT_EQ(glyph.color, Color4B(255, 255, 0, 255));
+        // The ring is the glyph grown by the outline on every side.
+        float ringWidth = ring.vertices[QuadCommand::kBottomRight].position.x - ring.vertices[0].position.x;
+        float glyphWidth =
+            glyph.vertices[QuadCommand::kBottomRight].position.x - glyph.vertices[0].position.x;
+        EXPECT_NEAR(ringWidth, glyphWidth + 4, 1.01f);
+        EXPECT_NEAR(ring.vertices[0].position.x, glyph.vertices[0].position.x - 2, 1.01f);
+    }
+    label->disableEffect();
+    renderer->beginFrame({0, 0, 0, 255});
+    label->draw(renderer.get(), AffineTransform::IDENTITY, 0);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->getDraws().size(), 2u);
 }
 
 // White letters drawn through the SDL backend land inside the label's box and nowhere else.
