@@ -10,6 +10,7 @@
 
 #include "Classes/Config.h"
 #include "Classes/StaticVars.h"
+#include "bridge/VrkLibController.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/core/Director.h"
 #include "libs/LxLib/crypto/EncryptUtil.h"
@@ -95,8 +96,10 @@ bool isNewestVersion(const std::string& serverVersion, const std::string& instal
     return versionTriple(serverVersion) > versionTriple(installedVersion);
 }
 
+// The installed version as the host reports it, or the build's when no host answers.
 bool isNewestVersion(const std::string& serverVersion) {
-    return isNewestVersion(serverVersion, Config::shared().appVersion);
+    std::string installed = VrkLibController::getAppVersion();
+    return isNewestVersion(serverVersion, installed.empty() ? Config::shared().appVersion : installed);
 }
 
 int _mkdir(const char* path) {

@@ -7,6 +7,7 @@
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/StaticVars.h"
+#include "bridge/VrkLibController.h"
 #include "libs/LxLib/network/LxHttpClient.h"
 
 namespace {
@@ -73,17 +74,35 @@ std::optional<std::string> RequestEnvelope::formatPayload(const EndpointInfo& en
     return payload;
 }
 
+RequestContext RequestContext::of(const Config& config) {
+    return {config.gameServerUrl(), config.promoServerBase, config.bundleId};
+}
+
+RequestContext RequestContext::current(const EndpointInfo& endpoint) {
+    RequestContext context = of(Config::shared());
+    if (endpoint.body != BodyForm::kPlainBundleId) return context;
+    std::string hostBundleId = VrkLibController::getBundleID();
+    if (!hostBundleId.empty()) context.bundleId = hostBundleId;
+    return context;
+}
+
 std::optional<OutgoingRequest> RequestEnvelope::buildRequest(const EndpointInfo& endpoint,
                                                              const Payload& fields, const Config& config) {
+    return buildRequest(endpoint, fields, RequestContext::of(config));
+}
+
+std::optional<OutgoingRequest> RequestEnvelope::buildRequest(const EndpointInfo& endpoint,
+                                                             const Payload& fields,
+                                                             const RequestContext& context) {
     OutgoingRequest request;
     const std::string base =
-        endpoint.server == Server::kGame ? config.gameServerUrl() : config.promoServerBase;
+        endpoint.server == Server::kGame ? context.gameServerUrl : context.promoServerBase;
     const std::string path = endpoint.path;
     request.url = path.find("%s") == std::string::npos ? base + path : fill(path, base);
     request.timeout = endpoint.timeout;
     if (endpoint.body == BodyForm::kPlainBundleId) {
         if (!fields.empty()) return std::nullopt;
-        request.body = fill(endpoint.formField, config.bundleId);
+        request.body = fill(endpoint.formField, context.bundleId);
         return request;
     }
     std::optional<std::string> payload = formatPayload(endpoint, fields);
@@ -96,7 +115,8 @@ LxURLRequest* RequestEnvelope::send(Endpoint id, const Payload& fields, engine::
                                     ResponseHandler handler, bool showLoading) {
     const EndpointInfo* endpoint = endpointInfo(id);
     if (!endpoint) return nullptr;
-    std::optional<OutgoingRequest> outgoing = buildRequest(*endpoint, fields, Config::shared());
+    std::optional<OutgoingRequest> outgoing =
+        buildRequest(*endpoint, fields, RequestContext::current(*endpoint));
     if (!outgoing) return nullptr;
     if (showLoading && s_startLoading) s_startLoading(target);
     auto done = [endpoint, handler = std::move(handler), showLoading](LxURLRequest* request) {

@@ -27,6 +27,17 @@ struct PayloadField {
 };
 using Payload = std::vector<PayloadField>;
 
+// Where requests go and the identifier plain bodies carry.
+struct RequestContext {
+    std::string gameServerUrl;  // the game server base followed by "/OrvantaTCG"
+    std::string promoServerBase;
+    std::string bundleId;
+
+    static RequestContext of(const Config& config);
+    // From the shared Config; for the plain bodies, with the host's bundle identifier when it gives one.
+    static RequestContext current(const EndpointInfo& endpoint);
+};
+
 // What is handed to the HTTP client for one request.
 struct OutgoingRequest {
     std::string url;
@@ -58,6 +69,8 @@ public:
     // The payload text: the format's "%d" and "%s" filled from the fields in order (kinds must match),
     // with spaces removed where the endpoint strips; nothing when the fields do not fit the format.
     static std::optional<std::string> formatPayload(const EndpointInfo& endpoint, const Payload& fields);
+    static std::optional<OutgoingRequest> buildRequest(const EndpointInfo& endpoint, const Payload& fields,
+                                                       const RequestContext& context);
     static std::optional<OutgoingRequest> buildRequest(const EndpointInfo& endpoint, const Payload& fields,
                                                        const Config& config);
 

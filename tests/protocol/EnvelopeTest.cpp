@@ -17,7 +17,10 @@
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "Classes/StaticVars.h"
+#include "bridge/VrkLibController.h"
+#include "bridge/desktop/DesktopHost.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "libs/LxLib/crypto/EncryptUtil.h"
 #include "libs/LxLib/network/LxURLRequest.h"
@@ -265,6 +268,30 @@ TEST_F(Requests, urlsBodiesAndTimeoutsFollowTheCatalogue) {
     }
     EXPECT_FALSE(RequestEnvelope::buildRequest(info(Endpoint::kCheckEvent), {"x"}, config));
     EXPECT_FALSE(RequestEnvelope::buildRequest(info(Endpoint::kStartMission), {1}, config));
+}
+
+TEST_F(Requests, theHostsBundleIdentifierAndVersionWinOverTheBuildsWhenThereIsAHost) {
+    const EndpointInfo& plain = info(Endpoint::kCheckPromotion);
+    EXPECT_EQ(RequestContext::current(plain).bundleId, Config::shared().bundleId);  // no host: the build's
+    VrkLibController::setBackend(
+        std::make_unique<DesktopHost>(DesktopHost::Options{"org.example.hosted", "3.0.0"}));
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(RequestContext::current(info(Endpoint::kUserReload)).bundleId, Config::shared().bundleId);
+    EXPECT_TRUE(lines.empty());  // enciphered bodies never ask the host
+    RequestContext context = RequestContext::current(plain);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"java_getBundleID"});
+    EXPECT_EQ(context.bundleId, "org.example.hosted");
+    EXPECT_EQ(context.gameServerUrl, Config::shared().gameServerUrl());
+    auto request = RequestEnvelope::buildRequest(plain, {}, context);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, "bundle_id=org.example.hosted");
+    EXPECT_FALSE(isNewestVersion("2.9.9"));
+    EXPECT_FALSE(isNewestVersion("3.0.0"));
+    EXPECT_TRUE(isNewestVersion("3.0.1"));
+    VrkLibController::setBackend(nullptr);
+    EXPECT_EQ(isNewestVersion("3.0.1"), isNewestVersion("3.0.1", Config::shared().appVersion));
 }
 
 // The common response step on bodies the server could send.
