@@ -52,10 +52,15 @@ public:
         CommonLayer::onEnter();
         reload();
     }
-    void reload() override { ++reloads; }
+    void reload() override {
+        ++reloads;
+        Node* coins = getRoot()->getChildByTag(100030);
+        barsRunningAtReload = coins && coins->isRunning();
+    }
     void showShop(int tab) override { shopTabs.push_back(tab); }
 
     int reloads = 0;
+    bool barsRunningAtReload = false;
     std::vector<int> shopTabs;
 
 private:
@@ -144,7 +149,9 @@ TEST_F(CommonLayerTest, EachBarPlacesItsFourPanelsByItsOffsets) {
             EXPECT_FLOAT_EQ(root.height - panel->getContentSize().height / 2 - 20, panel->getPositionY());
             EXPECT_EQ(1, panel->getLocalZOrder());
         }
+        // The bars are built and filled before the layer enters the stage, and reload comes last.
         EXPECT_EQ(1, layer->reloads);
+        EXPECT_TRUE(layer->barsRunningAtReload);
     }
 }
 
@@ -338,4 +345,17 @@ TEST_F(CommonLayerTest, AListInTheScaledRootFollowsTheFingerInDesignPoints) {
     ASSERT_TRUE(harness.drag(list, Vec2(0, 40 * scale), 4, 1.0f));
     harness.advance(0.3f);
     EXPECT_NEAR(55, list->getOffset().y, 1e-3);
+}
+
+TEST_F(CommonLayerTest, SceneChangesFadeThroughWhiteInHalfASecond) {
+    run({});
+    Scene* next = Scene::create();
+    CommonLayer::replaceFadeScene(next);
+    harness.advance(0.25f);
+    EXPECT_NE(next, harness.runningScene());
+    harness.advance(0.35f);
+    EXPECT_EQ(next, harness.runningScene());
+    CommonLayer::replaceFadeScene(nullptr);
+    harness.advance(0.6f);
+    EXPECT_EQ(next, harness.runningScene());
 }
