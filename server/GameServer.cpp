@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -29,6 +30,7 @@ namespace {
 constexpr const char* kGamePrefix = "/OrvantaTCG/";
 constexpr const char* kPromotionPrefix = "/promo/";
 constexpr int kWorkerThreads = 16;
+constexpr size_t kMaxBody = 64 * 1024;  // the longest payload of the game is far below this
 
 std::string refusal(const Outcome& outcome) {
     JsonOut out;
@@ -100,7 +102,10 @@ struct GameServer::Impl {
         return out.str();
     }
 
+    std::map<std::string, const Endpoint*> paths;
+
     void route(httplib::Server& server, const std::string& path, const Endpoint& endpoint) {
+        if (&server == &http) paths[path] = &endpoint;
         server.Post(path, [this, &endpoint](const httplib::Request& req, httplib::Response& res) {
             res.set_content(answer(endpoint, req.body), "application/json");
         });
@@ -119,8 +124,10 @@ struct GameServer::Impl {
             }
         }
         auto threads = [] { return new httplib::ThreadPool(kWorkerThreads); };
-        http.new_task_queue = threads;
-        promoHttp.new_task_queue = threads;
+        for (httplib::Server* server : {&http, &promoHttp}) {
+            server->new_task_queue = threads;
+            server->set_payload_max_length(kMaxBody);
+        }
     }
 };
 
@@ -202,6 +209,12 @@ void GameServer::stop() {
     if (impl_->promoThread.joinable()) impl_->promoThread.join();
     impl_->db.close();
     impl_->started = false;
+}
+
+std::string GameServer::answer(const std::string& path, const std::string& body) {
+    if (!impl_->started) return {};
+    auto it = impl_->paths.find(path);
+    return it == impl_->paths.end() ? std::string() : impl_->answer(*it->second, body);
 }
 
 bool GameServer::running() const {

@@ -39,6 +39,10 @@ public:
     void stop();
     bool running() const;
 
+    // Answers one request as its route would, without HTTP ("/OrvantaTCG/user/reload", form body); an
+    // unknown path gives an empty text. For tools and fuzzing; needs a started server.
+    std::string answer(const std::string& path, const std::string& body);
+
     const std::string& host() const;
     int port() const;
     int promotionPort() const;  // 0 without a second listener
