@@ -383,3 +383,29 @@ TEST(ScrollViewTest, OnlyRowsNearTheViewAreDrawnAndRowChangesAreSeenAtOnce) {
     EXPECT_TRUE(drawn(extra));
     EXPECT_TRUE(drawn(rows[21]));
 }
+
+TEST(ScrollViewTest, HorizontalRowsAreCulledByFourRowWidths) {
+    ListFixture f(Size(300, 100), Size(100, 100), 0, SCROLL_DIRECTION_HORIZONTAL);
+    std::vector<LxButton*> buttons;
+    for (int i = 0; i < 20; ++i) {
+        auto* row = LxButton::create(nullptr, Size(100, 100), nullptr, kButtonTypePlain);
+        row->setScrollView(f.list);
+        f.list->addChildNode(row);
+        buttons.push_back(row);
+    }
+    f.stage.frame();
+    // Row i sits at x = 50 + 100 i; shown while -400 - x0 <= x <= 700 - x0 for the content at x0.
+    struct Case {
+        float contentX;
+        int row;
+        bool shown;
+    };
+    const Case cases[] = {{0, 6, true},      {0, 7, false},    {-250, 9, true},
+                          {-250, 10, false}, {-901, 4, false}, {-850, 4, true}};
+    for (const auto& c : cases) {
+        f.list->setOffset(Vec2(c.contentX, 0));
+        f.stage.frame();
+        EXPECT_EQ(c.shown, buttons[c.row]->isVisible()) << c.contentX << " row " << c.row;
+        EXPECT_EQ(c.shown, buttons[c.row]->isEnable()) << c.contentX << " row " << c.row;
+    }
+}
