@@ -75,7 +75,7 @@ struct EndpointInfo {
     bool strip;         // remove every space from the payload before enciphering
     int timeout;        // seconds
     int parseFlags;     // what the handler reads; 0 when the answer is not read
-    bool rearmsEnergyNotification;
+    bool rearmsEnergyNotification;  // done by the common response step; handlers need not repeat it
     StateRule state;
 };
 

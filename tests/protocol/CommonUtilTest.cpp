@@ -13,6 +13,7 @@
 #include "Classes/StaticVars.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "libs/LxLib/crypto/EncryptUtil.h"
 
@@ -157,6 +158,14 @@ TEST(ScreenSize, widensTheDesignCanvasToTheWindowShape) {
         EXPECT_EQ(util.winSize.width, c.w);
         EXPECT_EQ(util.winSize.height, c.h);
     }
+    engine::Size saved = engine::Director::getInstance()->getWinSize();
+    engine::Director::getInstance()->setWinSize(engine::Size(1080, 1920));
+    CommonUtil fromDirector;
+    fromDirector.setScreenSize();
+    engine::Director::getInstance()->setWinSize(saved);
+    EXPECT_NEAR(fromDirector.designSize.height, 1137.7778f, 0.01f);
+    EXPECT_FLOAT_EQ(fromDirector.scale, 1.6875f);
+
     CommonUtil noWindow;
     noWindow.setScreenSize(engine::Size(0, 0));
     EXPECT_EQ(noWindow.designSize.width, 640);
