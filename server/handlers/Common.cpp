@@ -97,6 +97,13 @@ Card dealCard(Context& ctx, int userId, const CardKind& kind) {
     return card;
 }
 
+std::string identifier(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
 const CardKind* drawKind(Context& ctx, Rng& rng, int rank) {
     for (int r = std::clamp(rank, 1, 5); r >= 1; --r) {
         const auto& kinds = ctx.catalogue.kindsOfRank(r);

@@ -66,6 +66,9 @@ void writeCards(Context& ctx, JsonOut& out, int userId, const std::set<int>& lev
 std::vector<Card> deckOf(Context& ctx, int userId);
 BattleSide battleSide(Context& ctx, int owner, const std::vector<Card>& deck);
 Card dealCard(Context& ctx, int userId, const CardKind& kind);  // stored, with its new id
+// A device or game identifier as the login sees it: some requests strip blanks from their payload, others
+// do not, so every identifier is kept without blanks.
+std::string identifier(const std::string& text);
 const CardKind* drawKind(Context& ctx, Rng& rng, int rank);
 
 }  // namespace server

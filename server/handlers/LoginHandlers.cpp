@@ -53,7 +53,8 @@ Outcome checkMaintenance(Context& ctx, const Fields&, JsonOut& out) {
 }
 
 Outcome loginUser(Context& ctx, const Fields& f, JsonOut& out) {
-    const std::string& deviceId = f.text(0);
+    std::string deviceId = identifier(f.text(0));
+    if (deviceId.empty()) return Outcome::fail("No device");
     std::optional<User> found = ctx.store.userByDevice(deviceId);
     User user;
     if (found) {
@@ -146,14 +147,15 @@ Outcome checkPromotion(Context& ctx, const Fields&, JsonOut& out) {
 }
 
 Outcome setApnsToken(Context& ctx, const Fields& f, JsonOut&) {
-    if (!ctx.store.saveDevice(f.text(0), f.text(1), f.text(2), f.text(3), f.text(4)))
+    if (!ctx.store.saveDevice(identifier(f.text(0)), f.text(1), f.text(2), f.text(3), f.text(4)))
         return Outcome::fail("Cannot save the device");
     return Outcome::ok();
 }
 
 Outcome setBadgeCount(Context& ctx, const Fields& f, JsonOut&) {
     if (f.number(1) < 0) return Outcome::fail("Bad badge count");
-    if (!ctx.store.setBadgeCount(f.text(0), f.number(1))) return Outcome::fail("Cannot save the device");
+    if (!ctx.store.setBadgeCount(identifier(f.text(0)), f.number(1)))
+        return Outcome::fail("Cannot save the device");
     return Outcome::ok();
 }
 

@@ -5,20 +5,20 @@ namespace server::handlers {
 
 // The device runs the game with this promotion identifier.
 Outcome setUserGame(Context& ctx, const Fields& f, JsonOut&) {
-    return ctx.store.addInstall(f.text(0), f.text(1)) ? Outcome::ok()
-                                                      : Outcome::fail("Cannot record the game");
+    bool recorded = ctx.store.addInstall(identifier(f.text(0)), identifier(f.text(1)));
+    return recorded ? Outcome::ok() : Outcome::fail("Cannot record the game");
 }
 
 // The device was sent from a game to install another one.
 Outcome setPromotionGame(Context& ctx, const Fields& f, JsonOut&) {
-    return ctx.store.addClick(f.text(0), f.text(1), f.text(2)) ? Outcome::ok()
-                                                               : Outcome::fail("Cannot record");
+    bool recorded = ctx.store.addClick(identifier(f.text(0)), identifier(f.text(1)), identifier(f.text(2)));
+    return recorded ? Outcome::ok() : Outcome::fail("Cannot record");
 }
 
 // Pays the promotion reward once for every promoted game the device installed since it was sent there.
 Outcome checkGameReward(Context& ctx, const Fields& f, JsonOut& out) {
-    const std::string& deviceId = f.text(0);
-    const std::string& sourceGame = f.text(1);
+    std::string deviceId = identifier(f.text(0));
+    std::string sourceGame = identifier(f.text(1));
     std::vector<std::string> due = ctx.store.unrewardedInstalls(deviceId, sourceGame);
     std::optional<User> user = ctx.store.userByDevice(deviceId);
     if (due.empty() || !user) return Outcome::fail("No reward");
@@ -34,11 +34,11 @@ Outcome checkGameReward(Context& ctx, const Fields& f, JsonOut& out) {
 }
 
 Outcome getGameList(Context& ctx, const Fields& f, JsonOut& out) {
-    const std::string& deviceId = f.text(0);
+    std::string deviceId = identifier(f.text(0));
     std::vector<PromotedGame> games;
     std::vector<bool> installed;
     for (const PromotedGame& game : ctx.config.promotionGames) {
-        if (game.gameId == f.text(1)) continue;  // not the game that asks
+        if (game.gameId == identifier(f.text(1))) continue;  // not the game that asks
         games.push_back(game);
         installed.push_back(ctx.store.installed(deviceId, game.gameId));
     }

@@ -213,7 +213,9 @@ TEST_F(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
     ASSERT_EQ(fight->dragons.size(), 2u);
     EXPECT_GT(checkBattleLog(*fight, weak, listOf(before.cards())), 0u);
     // Nothing of the champion's own deck changes.
-    EXPECT_EQ(queryInt(server.dbPath(), "SELECT COUNT(*) FROM cards WHERE user_id = ? AND slot_num = 3", {strong}), 1);
+    EXPECT_EQ(
+        queryInt(server.dbPath(), "SELECT COUNT(*) FROM cards WHERE user_id = ? AND slot_num = 3", {strong}),
+        1);
 }
 
 }  // namespace

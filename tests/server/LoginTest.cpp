@@ -132,6 +132,13 @@ TEST_F(LoginTest, aMissingOrUnknownPlayerIsRefusedWithoutAnAnswerPacket) {
     EXPECT_FALSE(early.message().empty());
 }
 
+TEST_F(LoginTest, theReviewRequestSetsTheReviewFlag) {
+    int userId = client.newPlayer("device-review", "Reviewer");
+    EXPECT_EQ(client.send(Endpoint::kGetUserPacket, {userId}).user()->review, 0);
+    ASSERT_EQ(client.send(Endpoint::kUpdateUserReview, {userId}).status(), 0);
+    EXPECT_EQ(client.send(Endpoint::kGetUserPacket, {userId}).user()->review, 1);
+}
+
 class ConfigTest : public LoginTest {};
 
 TEST_F(ConfigTest, maintenanceAndUpdateNoticesFollowTheConfigFile) {

@@ -66,6 +66,20 @@ TEST_F(PromotionTest, installingAPromotedGamePaysTheRewardOnce) {
     EXPECT_EQ(client.send(Endpoint::kGetUserPacket, {userId}).user()->cash, cash + 10);
 }
 
+TEST_F(PromotionTest, aDeviceIdentifierWithBlanksIsOneDeviceWhetherARequestStripsOrNot) {
+    // The login and the reward check strip blanks from their payload, the game list and its install button
+    // do not.
+    int userId = client.newPlayer("my phone", "Blanks");
+    ASSERT_EQ(
+        client.send(Endpoint::kSetPromotionGameFromGameList, {"my phone", kOtherGame, kOurGame}).status(), 0);
+    ASSERT_EQ(client.send(Endpoint::kSetUserGame, {"my phone", kOtherGame}).status(), 0);
+    EXPECT_TRUE(games("my phone")[0]->isInstalled);
+    int cash = client.send(Endpoint::kUserReload, {userId}).user()->cash;
+    Answer reward = client.send(Endpoint::kCheckGameReward, {"my phone", kOurGame});
+    ASSERT_EQ(reward.status(), 0) << reward.body;
+    EXPECT_EQ(reward.user()->cash, cash + 10);
+}
+
 TEST_F(PromotionTest, thePushTokenAndTheBadgeCountAreKeptPerDevice) {
     ASSERT_EQ(
         client.send(Endpoint::kSetApnsToken, {"phone-1", "com.kestrum.orvanta", "en", "1.0.0", "token-1"})
