@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <sstream>
@@ -34,7 +35,13 @@ struct FntLine {
         if (it == values.end()) return fallback;
         char* end = nullptr;
         float parsed = std::strtof(it->second.c_str(), &end);
-        return end == it->second.c_str() ? fallback : parsed;
+        return end == it->second.c_str() || !std::isfinite(parsed) ? fallback : parsed;
+    }
+    // Whole numbers in a range; anything else gives the fallback.
+    int integer(const char* key, int low, int high, int fallback) const {
+        float value = number(key, static_cast<float>(fallback));
+        return value >= static_cast<float>(low) && value <= static_cast<float>(high) ? static_cast<int>(value)
+                                                                                     : fallback;
     }
     std::string text(const char* key) const {
         auto it = values.find(key);
@@ -114,21 +121,22 @@ FontAtlas* FontAtlas::createWithBMFontText(const std::string& text, const std::s
             atlas->_lineHeight = line.number("lineHeight");
             atlas->_baseline = line.number("base");
         } else if (line.tag == "page") {
-            int id = static_cast<int>(line.number("id"));
-            if (id >= 0 && id < 256) pageFiles[id] = line.text("file");
+            int id = line.integer("id", 0, 255, -1);
+            if (id >= 0) pageFiles[id] = line.text("file");
         } else if (line.tag == "char") {
-            float id = line.number("id", -1);
-            if (id < 0 || id > 0x10FFFF) continue;
+            int id = line.integer("id", 0, 0x10FFFF, -1);
+            if (id < 0) continue;
             FontGlyph g;
             g.rect = Rect(line.number("x"), line.number("y"), line.number("width"), line.number("height"));
             g.xOffset = line.number("xoffset");
             g.yOffset = line.number("yoffset");
             g.xAdvance = line.number("xadvance");
-            g.page = static_cast<int>(line.number("page"));
+            g.page = line.values.count("page") ? line.integer("page", 0, 255, -1) : 0;
             atlas->_glyphs[static_cast<char32_t>(id)] = g;
         } else if (line.tag == "kerning") {
-            float first = line.number("first", -1), second = line.number("second", -1);
-            if (first < 0 || second < 0 || first > 0x10FFFF || second > 0x10FFFF) continue;
+            int first = line.integer("first", 0, 0x10FFFF, -1),
+                second = line.integer("second", 0, 0x10FFFF, -1);
+            if (first < 0 || second < 0) continue;
             atlas->_kernings[kerningKey(static_cast<char32_t>(first), static_cast<char32_t>(second))] =
                 line.number("amount");
         }

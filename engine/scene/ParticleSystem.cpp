@@ -154,11 +154,15 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     return true;
 }
 
+// More than any effect needs; a file asking for more would stall a frame emitting them.
+constexpr int kMaxTotalParticles = 100000;
+
 void ParticleSystem::setTotalParticles(int total) {
-    _totalParticles = std::max(0, total);
+    _totalParticles = std::clamp(total, 0, kMaxTotalParticles);
     if (static_cast<int>(_particles.size()) > _totalParticles)
         _particles.resize(static_cast<size_t>(_totalParticles));
-    _particles.reserve(static_cast<size_t>(_totalParticles));
+    // Room grows as particles are born; a file asking for millions costs nothing until they exist.
+    _particles.reserve(static_cast<size_t>(std::min(_totalParticles, 4096)));
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {

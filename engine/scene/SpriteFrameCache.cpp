@@ -2,8 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -77,7 +79,7 @@ std::vector<float> numbersIn(const std::string& text) {
         char* end = nullptr;
         float number = std::strtof(p, &end);
         if (end != p) {
-            numbers.push_back(number);
+            numbers.push_back(std::isfinite(number) ? number : 0.0f);
             p = end;
         } else {
             ++p;
@@ -112,6 +114,19 @@ double PlistValue::asDouble(double fallback) const {
         default:
             return fallback;
     }
+}
+
+float PlistValue::asFloat(float fallback) const {
+    double value = asDouble(fallback);
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(value)
+               : fallback;
+}
+
+int PlistValue::asInt(int fallback) const {
+    double value = asDouble(fallback);
+    bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    return fits ? static_cast<int>(value) : fallback;
 }
 
 bool PlistValue::asBool(bool fallback) const {

@@ -27,8 +27,9 @@ struct PlistValue {
     const PlistValue& operator[](const std::string& key) const;
     std::string asString() const;
     double asDouble(double fallback = 0) const;
-    float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
-    int asInt(int fallback = 0) const { return static_cast<int>(asDouble(fallback)); }
+    // Values that do not fit the type give the fallback.
+    float asFloat(float fallback = 0) const;
+    int asInt(int fallback = 0) const;
     bool asBool(bool fallback = false) const;
 };
 

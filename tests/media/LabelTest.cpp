@@ -135,6 +135,18 @@ TEST_F(LabelTest, MissingOrBrokenFontsGiveNullAndALogLine) {
     EXPECT_EQ(countLogLines("absent.ttf"), 1);
 }
 
+TEST_F(LabelTest, OutOfRangeNumbersInAFontAreIgnored) {
+    writeText("wild.fnt",
+              "common lineHeight=12 base=inf\npage id=1e40 file=\"x.png\"\npage id=0 file=\"mono.png\"\n"
+              "char id=97 width=8 height=10 xadvance=10 page=1e40\nchar id=1e39 width=8\n"
+              "char id=98 width=8 height=10 xadvance=nan\nkerning first=-5 second=98 amount=3\n");
+    Label* label = Label::createWithBMFont("wild.fnt", "ab");
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->getLetters().size(), 1u);  // "a" sits on a page that cannot exist
+    EXPECT_EQ(label->getLetters().front().code, U'b');
+    EXPECT_EQ(label->getContentSize().width, 0);
+}
+
 TEST_F(LabelTest, UnknownCharactersAndBadUtf8AreSkippedNotFatal) {
     Label* label = Label::createWithBMFont("mono.fnt",
                                            "a\xff\xfe"
