@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
+
+class CommonView;
+class LxButton;
+
+// Small building steps shared by the shop, the settings popup and the game list.
+namespace viewparts {
+
+// The black veil (alpha 150) over the scene behind a modal view, as large as the view.
+void addDimmer(CommonView* view);
+// Adds the child at the position and z; does nothing when either is null. The child, for chaining.
+engine::Node* place(engine::Node* parent, engine::Node* child, int z, const engine::Vec2& position);
+// A bitmap-font label, centred on its position.
+engine::Label* bitmapLabel(const char* font, const std::string& text);
+// The close button's place in a frame's top-right corner.
+engine::Vec2 topRightCorner(const engine::Node* frame, const engine::Node* button);
+// Grows the frame from nothing to full size with a slight overshoot.
+void popIn(engine::Node* frame, float seconds);
+
+}  // namespace viewparts
