@@ -1,0 +1,137 @@
+#include "Classes/Lobby/CardInfoPanel.h"
+
+#include "Classes/CommonUtil.h"
+#include "Classes/DCardSprite.h"
+#include "Classes/Protocol/DragonPacket.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont18 = "fonts/ChunkFive_outline_18.fnt";
+const char* const kFont23 = "fonts/ChunkFive_outline_23.fnt";
+const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
+const char* const kFont33 = "fonts/ChunkFive_outline_33.fnt";
+const Color3B kGold(201, 161, 97);
+const Color3B kXpGold(201, 161, 92);
+constexpr float kGrowth[] = {10, 13, 17, 24, 32};
+constexpr float kCardWidth = 235;
+constexpr int kMaxSkillLevel = 20;
+
+struct SkillNameRow {
+    int skillType;
+    int skill1;  // 0: any
+    const char* name;
+};
+constexpr SkillNameRow kSkillNames[] = {
+    {1, 101, "Power"}, {1, 102, "Defense"}, {1, 0, ""}, {2, 0, "Speed"}, {3, 0, "Buff"}, {4, 0, "Heal"},
+};
+
+struct StatRow {
+    int (DragonPacket::*value)() const;
+    Vec2 position;
+};
+const StatRow kStats[] = {
+    {&DragonPacket::getCurrentSTR, Vec2(347, 345)}, {&DragonPacket::getCurrentATK, Vec2(347, 283)},
+    {&DragonPacket::getCurrentDEF, Vec2(347, 222)}, {&DragonPacket::getCurrentINT, Vec2(528, 345)},
+    {&DragonPacket::getCurrentSPD, Vec2(528, 283)},
+};
+
+Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
+                const Color3B& color = Color3B::WHITE, const Vec2& anchor = Vec2(0, 0.5f)) {
+    Label* label = Label::createWithBMFont(font, text);
+    if (!label) return nullptr;
+    label->setAnchorPoint(anchor);
+    label->setPosition(position);
+    label->setColor(color);
+    parent->addChild(label);
+    return label;
+}
+
+// A background sprite holding a bar that grows from the left, filled to the percentage.
+void addBar(Node* parent, const char* background, const char* barFrame, const Vec2& position, float percent) {
+    Sprite* holder = Sprite::createWithSpriteFrameName(background);
+    if (!holder) return;
+    holder->setPosition(position);
+    parent->addChild(holder);
+    Sprite* picture = Sprite::createWithSpriteFrameName(barFrame);
+    if (!picture) return;
+    ProgressTimer* bar = ProgressTimer::create(picture);
+    if (!bar) return;
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPosition(holder->getContentSize().width / 2 - 2, holder->getContentSize().height / 2);
+    bar->setPercentage(percent);
+    holder->addChild(bar);
+}
+
+}  // namespace
+
+namespace CardInfoPanel {
+
+float growthFactor(int startRank) {
+    if (startRank < 1 || startRank > 5) return 0;
+    return kGrowth[startRank - 1];
+}
+
+float experiencePercent(int level, int experience, float growth) {
+    const float L = static_cast<float>(level);
+    const float e = static_cast<float>(experience);
+    const float low = L * (L - 1) * growth / 2;
+    const float high = L * (L + 1) * growth / 2;
+    if (level < 2) return high > 0 ? e / high * 100 : 0;
+    return high > low ? (e - low) / (high - low) * 100 : 0;
+}
+
+std::string skillName(int skillType, int skill1) {
+    for (const SkillNameRow& row : kSkillNames) {
+        if (row.skillType == skillType && (row.skill1 == 0 || row.skill1 == skill1)) return row.name;
+    }
+    return "Magic";
+}
+
+void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
+    if (!frame || !card) return;
+    if (CardSprite* picture = CardSprite::createWithSpriteFrameName(card->clone())) {
+        picture->setWidth(kCardWidth);
+        picture->setPosition(154, 310);
+        frame->addChild(picture);
+    }
+    const float growth = growthFactor(card->start_rank);
+    addLabel(frame, kFont33, "LEVEL", Vec2(304, 457), kGold);
+    addLabel(frame, kFont30, stringf("%d/%d", card->level, card->max_level), Vec2(533, 457), Color3B::WHITE,
+             Vec2(0.5f, 0.5f));
+    addLabel(frame, kFont33, "XP", Vec2(304, 423), kXpGold);
+    addBar(frame, "popup_card_level_bg.png", "popup_card_level_bar.png", Vec2(517, 423),
+           experiencePercent(card->level, card->exp, growth));
+    for (const StatRow& stat : kStats)
+        addLabel(frame, kFont18, toScoreString((card->*stat.value)()), stat.position);
+
+    addLabel(frame, kFont33, "COST", Vec2(304, 144), kGold);
+    if (Sprite* coin = Sprite::createWithSpriteFrameName("c_coin.png")) {
+        coin->setScale(0.7f);
+        coin->setPosition(438, 149);
+        frame->addChild(coin);
+    }
+    if (cost == CostLabel::kBitmapFont) {
+        addLabel(frame, kFont30, toScoreString(card->value), Vec2(488, 144));
+    } else if (Label* value = Label::createWithTTF(toScoreString(card->value), "fonts/Chunkfive.otf", 30)) {
+        value->setAnchorPoint(Vec2(0, 0.5f));
+        value->setPosition(488, 144);
+        frame->addChild(value);
+    }
+
+    addLabel(frame, kFont23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100), kGold);
+    addLabel(frame, kFont23, "LEVEL", Vec2(48, 70), kGold);
+    addLabel(frame, kFont23, stringf("%d/%d", card->skill_level, kMaxSkillLevel), Vec2(196, 70),
+             Color3B::WHITE, Vec2(0.5f, 0.5f));
+    addLabel(frame, kFont23, "XP", Vec2(48, 40), kGold);
+    addBar(frame, "popup_card_skill_bg.png", "popup_card_skill_bar.png", Vec2(193, 45),
+           experiencePercent(card->skill_level, card->skill_exp, growth));
+}
+
+}  // namespace CardInfoPanel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+class DragonPacket;
+
+// The card information panel drawn on a popup frame: the card, level and experience, the five stats,
+// the cost and the skill with its level and experience. Shared by the lobby's card popups and the
+// field map's card level-up popup.
+namespace CardInfoPanel {
+
+enum class CostLabel { kBitmapFont, kTrueType };
+
+// Growth factor of a card's bars by start rank 1 to 5; 0 for any other rank.
+float growthFactor(int startRank);
+// How full a level (or skill) bar is, in percent, for level L with experience e and growth g.
+float experiencePercent(int level, int experience, float growth);
+// "Power" / "Defense" (or nothing) for skill type 1 by skill1, then "Speed", "Buff", "Heal", else "Magic".
+std::string skillName(int skillType, int skill1);
+
+// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left.
+void addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont);
+
+}  // namespace CardInfoPanel

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/Common/PopupView.h"
+#include "Classes/Config.h"
+#include "Classes/DCardSprite.h"
+#include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/LobbyScene.h"
+#include "Classes/StaticVars.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "libs/LxLib/network/LxHttpClient.h"
+#include "libs/LxLib/ui/LxButton.h"
+#include "tests/lobby/CardStage.h"
+#include "tests/support/ScriptedHost.h"
+#include "tests/support/StubServer.h"
+
+// One card of the player's list as the tests set it up.
+struct CardSpec {
+    int id;
+    int slot;
+    int value;
+    int dragonId = 1032;
+};
+
+// The lobby against the stub server: a player, cards, the servers' usual answers, and helpers to read
+// and drive the scene.
+class LobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        Config& config = Config::shared();
+        savedConfig = config;
+        config.gameServerBase = server.gameServerBase();
+        config.promoServerBase = server.promotionServerBase();
+        ASSERT_TRUE(loadCardSheets());
+        const char* tmp = std::getenv("ORVANTA_TEST_TMP");
+        writable = std::string(tmp ? tmp : "/tmp") + "/lobby-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::remove_all(writable);
+        std::filesystem::create_directories(writable);
+        engine::FileUtils::getInstance()->setWritablePath(writable);
+        server.reply("play/check_mission", R"({"result_packet":{"status":0,"title":"","message":""}})");
+        server.reply("check/checkPromotion",
+                     R"({"result_packet":{"status":0,"title":"","message":""},"promotion_packet":[]})");
+        server.reply("check/checkEvent",
+                     R"({"result_packet":{"status":0,"title":"","message":""},"event_notice":[]})");
+    }
+    void TearDown() override {
+        drainRequests();
+        Config::shared() = savedConfig;
+        server.stop();
+    }
+
+    void setUser(int level, int slotSize, int gotFirstDragon = 1, int newsCount = 0) {
+        UserPacket* user = UserPacket::create();
+        user->user_id = 42;
+        user->user_name = "Tester";
+        user->level = level;
+        user->slot_size = slotSize;
+        user->got_first_dragon = gotFirstDragon;
+        user->news_count = newsCount;
+        user->card_limit = 100;
+        user->energy_point = 10;
+        user->energy_time = 600;
+        user->need_exp = 100;
+        StaticVars::setLoginUserPacket(user);
+    }
+
+    static DragonPacket* cardOf(const CardSpec& spec) {
+        DragonPacket* card = makeCard(spec.dragonId);
+        card->id = spec.id;
+        card->slot_num = spec.slot;
+        card->value = spec.value;
+        return card;
+    }
+
+    void setCards(const std::vector<CardSpec>& specs) {
+        DragonListPacket* list = DragonListPacket::create();
+        for (const CardSpec& spec : specs) list->list.pushBack(cardOf(spec));
+        StaticVars::setLoginDragonPacket(list);
+    }
+
+    // A number of unslotted cards, for the card-limit cases.
+    void setCardCount(int count) {
+        std::vector<CardSpec> specs;
+        for (int i = 1; i <= count; ++i) specs.push_back({i, i == 1 ? 1 : 0, 100});
+        setCards(specs);
+    }
+
+    static std::string cardJson(const CardSpec& spec) {
+        return "{\"id\":\"" + std::to_string(spec.id) + "\",\"dragon_id\":\"" +
+               std::to_string(spec.dragonId) +
+               "\",\"name\":\"Drake\",\"level\":\"5\",\"exp\":\"0\",\"start_rank\":\"2\",\"star_count\":"
+               "\"1\","
+               "\"total_star_count\":\"3\",\"skill_type\":\"2\",\"max_level\":\"30\",\"enhance_ratio\":\"1."
+               "0\","
+               "\"value\":\"" +
+               std::to_string(spec.value) + "\",\"slot_num\":\"" + std::to_string(spec.slot) + "\"}";
+    }
+    static std::string cardsJson(const std::vector<CardSpec>& specs) {
+        std::string out = "[";
+        for (size_t i = 0; i < specs.size(); ++i) out += (i ? "," : "") + cardJson(specs[i]);
+        return out + "]";
+    }
+    static std::string okWith(const std::string& rest) {
+        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
+               "}";
+    }
+
+    LobbyScene* open() {
+        harness.runScene(LobbyScene::scene());
+        return lobby();
+    }
+    LobbyScene* lobby() const {
+        engine::Scene* scene = harness.runningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        return dynamic_cast<LobbyScene*>(scene->getChildren().at(0));
+    }
+    // Runs until no request of the lobby is waiting for its answer.
+    bool settle() {
+        bool quiet = harness.waitFor([this] { return lobby() && !lobby()->getLoadingView(); });
+        drainRequests();
+        return quiet;
+    }
+    // Transfers end on their workers; their answers run at the start of the next frame.
+    void drainRequests() {
+        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+        harness.frame();
+        harness.frame();
+    }
+    // Opens the lobby and lets the start-up sequence finish.
+    LobbyScene* openAndSettle() {
+        LobbyScene* scene = open();
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(harness.waitFor([] { return !StaticVars::s_isShowShop; }));
+        harness.advance(0.5f);
+        return scene;
+    }
+    engine::Node* view(int tag) const { return lobby() ? lobby()->getChildByTag(tag) : nullptr; }
+    engine::Node* mainButton(int tag) const {
+        return lobby() && lobby()->getMainView() ? lobby()->getMainView()->getChildByTag(tag) : nullptr;
+    }
+    // The id of the card the slot shows, or 0 for an empty slot.
+    int shownIn(int slot) const {
+        LxButton* button = lobby()->getSlot(slot);
+        if (!button) return -1;
+        for (engine::Node* child : button->getChildren()) {
+            if (auto* card = dynamic_cast<CardSprite*>(child)) return card->getPacket()->id;
+        }
+        return 0;
+    }
+    ScriptedHost* host() const { return harness.host(); }
+    PopupView* popup() const { return harness.topPopup(); }
+    std::string popupText() const {
+        PopupView* top = popup();
+        return top ? top->getTitle() + "/" + top->getMessage() : "";
+    }
+    // Taps a button of the popup frame by its label text.
+    bool tapLabel(const std::string& text) {
+        engine::Label* label = harness.findLabel(text);
+        if (!label) return false;
+        return harness.tap(label->getParent());
+    }
+
+    SceneHarness harness;
+    StubServer server;
+    Config savedConfig;
+    std::string writable;
+};
