@@ -79,7 +79,10 @@ void BM_RawRenderGeometry(benchmark::State& state) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     SDL_Surface* picture = makePicture();
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    // The same texture layout the engine's backend uploads, so only the engine's own work differs.
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->w, picture->h);
+    SDL_UpdateTexture(texture, nullptr, picture->pixels, picture->pitch);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 
     // The quads the engine's sprites cover, taken from the engine's own transforms once.

@@ -272,6 +272,7 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
     _outlineColor = outlineColor;
     _outlineSize = outlineSize > 0 ? outlineSize : 1;
     resetAtlas();
+    updateContent();
 }
 
 void Label::disableEffect() {
@@ -352,6 +353,7 @@ void Label::updateContent() {
             letter.rect = Rect(x + g->xOffset, lineTop - g->yOffset - g->rect.size.height, g->rect.size.width,
                                g->rect.size.height);
             _letters.push_back(letter);
+            if (_outlineAtlas) _outlineAtlas->glyph(c);  // ready before drawing starts
             x += g->xAdvance;
             previous = c;
         }

@@ -250,6 +250,23 @@ TEST_F(MediaTest, ScreenshotWritesTheFrameAsPng) {
     EXPECT_FALSE(renderer->saveScreenshot(path("no/such/folder/shot.png")));
 }
 
+// Font pages take new glyphs while a frame is being gathered; quads already queued must stay drawable.
+TEST(SdlRenderer, APictureChangedMidFrameIsRefreshedInPlace) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    Texture2D* page = Texture2D::createWithSurface(surface, "page");
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, page));
+    SDL_FillRect(page->getSurface(), nullptr, SDL_MapRGBA(page->getSurface()->format, 0, 255, 0, 255));
+    page->markSurfaceChanged();
+    renderer->drawQuad(quadOver(Rect(50, 50, 50, 50), kWhite, page));
+    renderer->endFrame();
+    expectPixels(*renderer, {{25, 25, kGreen}, {75, 75, kGreen}, {75, 25, kBlack}});
+    EXPECT_EQ(renderer->getGeometryCallCount(), 1);
+}
+
 TEST(SdlRenderer, TexturesAndRendererMayGoInEitherOrder) {
     for (bool rendererFirst : {true, false}) {
         auto renderer = SdlRenderer::createOffscreen(10, 10);

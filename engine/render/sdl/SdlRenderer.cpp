@@ -125,7 +125,24 @@ void SdlRenderer::forget(TextureEntry* entry) {
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* entry = static_cast<TextureEntry*>(texture->getBackendHandle(this));
     if (entry && entry->version == texture->getSurfaceVersion()) return entry->sdlTexture;
-    SDL_Texture* made = SDL_CreateTextureFromSurface(_renderer, texture->getSurface());
+    if (entry) {
+        // The picture changed (a font page took new glyphs): refresh the copy in place, so quads already
+        // gathered with it stay valid.
+        SDL_Surface* surface = texture->getSurface();
+        if (SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
+            entry->version = texture->getSurfaceVersion();
+            return entry->sdlTexture;
+        }
+        flush();
+    }
+    // Same layout as the engine's surfaces, so a changed picture can be copied straight in.
+    SDL_Surface* surface = texture->getSurface();
+    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          surface->w, surface->h);
+    if (made && SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
     if (!made) {
         log("SdlRenderer: cannot upload %s (%s)", texture->getPath().c_str(), SDL_GetError());
         return nullptr;
