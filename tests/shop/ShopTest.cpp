@@ -109,6 +109,20 @@ TEST_F(ShopTest, TabButtonsSwitchTheListAndTheStrip) {
     EXPECT_NE(nullptr, harness.findLabel("$99.99", shop));
 }
 
+TEST_F(ShopTest, APotionPageIsOneRowSoADragTurnsExactlyOnePage) {
+    ShopView* shop = openShop(1);
+    LxScrollView* list = shop->getList();
+    const Vec2 centre = SceneHarness::centreOf(list);
+    harness.drag(centre + Vec2(300, 0), centre - Vec2(300, 0), 6, 0.3f);
+    harness.advance(1.0f);
+    EXPECT_NEAR(-890, list->getOffset().x, 0.5);
+    // The gem potions of the second page now take a press.
+    user().cash = 0;
+    harness.tap(shop->getProductButton(kEnergy5));
+    ASSERT_NE(nullptr, harness.topPopup());
+    EXPECT_EQ("Not Enough Gems", harness.topPopup()->getMessage());
+}
+
 TEST_F(ShopTest, TheStripShowsTheFivePotionCounts) {
     user().item_1 = 3;
     user().item_2 = 4;
