@@ -10,6 +10,10 @@
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "Classes/Protocol/UserPacket.h"
+#include "Classes/Settings/GameListView.h"
+#include "Classes/Settings/SettingView.h"
+#include "Classes/Settings/SharedDownloads.h"
+#include "Classes/Shop/ShopView.h"
 #include "Classes/StaticVars.h"
 #include "engine/core/Director.h"
 #include "engine/core/TransitionFade.h"
@@ -157,7 +161,29 @@ void CommonLayer::onEnter() {
 
 void CommonLayer::reload() {}
 
-void CommonLayer::showShop(int) {}
+void CommonLayer::showShop(int tab) {
+    ShopView::show(this, tab);
+}
+
+void CommonLayer::showSetting() {
+    SettingView::show(this);
+}
+
+void CommonLayer::showGameList() {
+    GameListView::show(this);
+}
+
+bool CommonLayer::loadEventImage(const std::string& url) {
+    return SharedDownloads::loadEventImage(url);
+}
+
+std::string CommonLayer::makeURL(const std::string& path) {
+    return SharedDownloads::makeURL(path);
+}
+
+void CommonLayer::reSetBadgeCount(int count) {
+    SharedDownloads::reSetBadgeCount(count, this);
+}
 
 // ---- node operations on the root
 

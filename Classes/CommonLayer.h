@@ -95,8 +95,16 @@ public:
     void scheduleBattleTimer();
     void unscheduleBattleTimer();
 
-    // The shop opens on a tab (1 potions, 2 coins, 3 gems); the shop itself comes with its own screen.
+    // The shop opens on a tab (1 potions, 2 coins, 3 gems).
     virtual void showShop(int tab);
+    void showSetting();
+    void showGameList();
+
+    // ---- shared downloads and the badge
+    // Fetches an event or promotion picture into the cache unless it is there; true when it is cached.
+    static bool loadEventImage(const std::string& url);
+    static std::string makeURL(const std::string& path);
+    void reSetBadgeCount(int count);
 
     // ---- popups and the loading indicator
     void showPopup(const std::string& title, const std::string& message, engine::TextHAlignment alignment,

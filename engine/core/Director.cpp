@@ -12,6 +12,9 @@
 #include "engine/core/TransitionScene.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/headless/HeadlessRenderer.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/LabelFontAtlas.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -228,6 +231,8 @@ void Director::reset() {
     AutoreleasePool::current().clear();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
+    FontAtlasCache::purge();
+    AnimationCache::destroyInstance();
 
     _winSize = kDefaultWinSize;
     _animationInterval = 1.0 / 60.0;

@@ -1,3 +1,4 @@
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
@@ -308,6 +309,8 @@ TEST_F(HttpClientTest, DownloadShowsItsProgressAndKeepsTheBarAliveMeanwhile) {
     server.serve("/files/noise.zip", zip);
     auto* bar = engine::ProgressTimer::create(engine::Sprite::create());
     bar->retain();
+    engine::AutoreleasePool::current()
+        .clear();  // only the test's reference is left, however fast the transfer
     const unsigned int referencesBefore = bar->getReferenceCount();
     unsigned int barReferences = 0;
     float shownAtCallback = -1;
