@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <bitset>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -53,8 +54,30 @@ constexpr Field<Fields> field(const char* key, Rule rule, bool Fields::*member) 
 }
 
 // C atoi as glibc defines it (strtol, then narrowed), without atoi's undefined behaviour on overflow.
+// Up to nine plain digits are read directly, since answers are full of them.
 int atoiOf(const char* text) {
-    return static_cast<int>(std::strtol(text, nullptr, 10));
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    int value = 0;
+    int digits = 0;
+    for (; digits < 9 && *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + (*p - '0');
+    if (digits == 0 || (*p >= '0' && *p <= '9')) return static_cast<int>(std::strtol(text, nullptr, 10));
+    return negative ? -value : value;
+}
+
+// C strtod. Plain decimal texts go through from_chars, which rounds the same way and ignores the locale;
+// blanks, signs, hexadecimal, infinities and values out of range are left to strtod.
+double strtodOf(const char* text, size_t length) {
+    const char* first = text + (text[0] == '-');
+    bool plainDecimal =
+        (*first >= '0' && *first <= '9') || (*first == '.' && first[1] >= '0' && first[1] <= '9');
+    if (plainDecimal && !(first[0] == '0' && (first[1] == 'x' || first[1] == 'X'))) {
+        double value = 0;
+        auto [end, error] = std::from_chars(text, text + length, value);
+        if (error == std::errc() && end != text) return value;
+    }
+    return std::strtod(text, nullptr);
 }
 
 // A member counts as present when the value is an object holding it with a non-null value.
@@ -74,7 +97,7 @@ bool readInt(const Value& value, Rule rule, int& out) {
 }
 
 void readDouble(const Value& value, Rule rule, double& out) {
-    if (rule == Rule::kSD && value.IsString()) out = std::strtod(value.GetString(), nullptr);
+    if (rule == Rule::kSD && value.IsString()) out = strtodOf(value.GetString(), value.GetStringLength());
     if (rule == Rule::kN && value.IsNumber()) out = value.GetDouble();
 }
 
@@ -117,9 +140,13 @@ private:
     static constexpr size_t kNone = ~size_t{0};
 
     size_t find(const char* key, size_t length) const {
-        if (length >= _byLength.size()) return kNone;
-        for (size_t index : _byLength[length])
-            if (std::memcmp(_fields[index].key, key, length) == 0) return index;
+        if (length == 0 || length >= _byLength.size()) return kNone;
+        for (size_t index : _byLength[length]) {
+            const char* candidate = _fields[index].key;
+            if (candidate[0] == key[0] && candidate[length - 1] == key[length - 1] &&
+                std::memcmp(candidate, key, length) == 0)
+                return index;
+        }
         return kNone;
     }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +232,47 @@ TEST_F(Parser, textToNumberConversionsFollowTheCLibrary) {
         EXPECT_EQ(packetAt<UserPacket>(map.get(), "USER_PACKET")->coins, c.asInt) << c.json;
         EXPECT_DOUBLE_EQ(packetAt<DragonPacket>(map.get(), "ORIGIN_DRAGON_PACKET")->skill_per, c.asDouble)
             << c.json;
+    }
+}
+
+// Texts of digits, signs, points, exponents, blanks, hex and words, checked against the C library itself.
+TEST_F(Parser, textToNumberConversionsAgreeWithTheCLibraryOnGeneratedTexts) {
+    const std::string alphabet = "0123456789012345678901234567890123456789.-+eE xXinfa";
+    std::mt19937 random(20261223);
+    std::vector<std::string> texts = {"4.9e-324",
+                                      "2.2250738585072014e-308",
+                                      "1e400",
+                                      "-1e400",
+                                      "1e-400",
+                                      "0.1000000000000000055511151231257827",
+                                      "9007199254740993",
+                                      "123456789",
+                                      "1234567890",
+                                      "-123456789",
+                                      "-2147483648",
+                                      "4294967297",
+                                      std::string(400, '9'),
+                                      "0." + std::string(30, '0') + "1",
+                                      ".5",
+                                      "-.5",
+                                      "5."};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        size_t length = random() % 14;
+        for (size_t j = 0; j < length; ++j) text += alphabet[random() % alphabet.size()];
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string body =
+            R"({"user_packet":{"coins":")" + text + R"("},"origin_dragon":{"skill_per":")" + text + "\"}}";
+        auto map = parse(0x1002, body);
+        ASSERT_TRUE(map) << text;
+        EXPECT_EQ(packetAt<UserPacket>(map.get(), "USER_PACKET")->coins,
+                  static_cast<int>(std::strtol(text.c_str(), nullptr, 10)))
+            << text;
+        double expected = std::strtod(text.c_str(), nullptr);
+        double actual = packetAt<DragonPacket>(map.get(), "ORIGIN_DRAGON_PACKET")->skill_per;
+        EXPECT_TRUE(actual == expected || (std::isnan(actual) && std::isnan(expected))) << text;
     }
 }
 
