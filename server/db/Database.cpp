@@ -5,14 +5,12 @@
 namespace server {
 
 Statement::Statement(Database& db, const char* sql) : db_(db) {
-    if (!db.handle() || sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-        db_.markFailed(sql);
-        stmt_ = nullptr;
-    }
+    stmt_ = db.acquire(sql, &entry_);
+    if (!stmt_) db_.markFailed(sql);
 }
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    db_.giveBack(stmt_, entry_);
 }
 
 Statement& Statement::bind(int index, int64_t value) {
@@ -93,8 +91,44 @@ bool Database::open(const std::string& path, std::string* error) {
 }
 
 void Database::close() {
+    for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.stmt);
+    statements_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+sqlite3_stmt* Database::acquire(const char* sql, void** entry) {
+    *entry = nullptr;
+    if (!db_) return nullptr;
+    Cached& cached = statements_[sql];
+    if (cached.stmt && !cached.inUse) {
+        cached.inUse = true;
+        *entry = &cached;
+        return cached.stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        if (!cached.stmt) statements_.erase(sql);
+        return nullptr;
+    }
+    if (!cached.stmt) {
+        cached.stmt = stmt;
+        cached.inUse = true;
+        *entry = &cached;
+    }
+    return stmt;
+}
+
+void Database::giveBack(sqlite3_stmt* stmt, void* entry) {
+    if (!stmt) return;
+    if (!entry) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    static_cast<Cached*>(entry)->inUse = false;
 }
 
 bool Database::exec(const char* sql) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,6 +42,7 @@ public:
 private:
     Database& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    void* entry_ = nullptr;  // the database's cache entry, or null for a statement of its own
 };
 
 // The server's one SQLite file: WAL journal, foreign keys, a busy timeout.
@@ -72,6 +74,16 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class Statement;
+    // Prepared statements are kept for reuse; one that is in use is prepared afresh for a nested use.
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    sqlite3_stmt* acquire(const char* sql, void** entry);
+    void giveBack(sqlite3_stmt* stmt, void* entry);
+
+    std::unordered_map<std::string, Cached> statements_;
     sqlite3* db_ = nullptr;
     bool failed_ = false;
     std::string lastError_;

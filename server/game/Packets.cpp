@@ -7,7 +7,15 @@ namespace server::packets {
 
 namespace {
 
-constexpr const char* kStatNames[kStatCount] = {"strength", "attack", "defense", "intelligence", "speed"};
+constexpr const char* kOriginKeys[kStatCount] = {"origin_strength", "origin_attack", "origin_defense",
+                                                 "origin_intelligence", "origin_speed"};
+constexpr const char* kIncreaseKeys[kStatCount] = {"increase_strength", "increase_attack", "increase_defense",
+                                                   "increase_intelligence", "increase_speed"};
+constexpr const char* kSkillKeys[4] = {"skill1", "skill2", "skill3", "skill4"};
+constexpr const char* kUserItemKeys[8] = {"item_1", "item_2", "item_3", "item_4",
+                                          "item_5", "item_6", "item_7", "item_8"};
+constexpr const char* kStepItemKeys[8] = {"item1", "item2", "item3", "item4",
+                                          "item5", "item6", "item7", "item8"};
 
 enum class DragonForm { kFull, kListed, kShort };
 
@@ -28,12 +36,10 @@ void dragonFields(JsonOut& out, const CardRef& ref, DragonForm form) {
     out.textInt("skill_type", k.skillType);
     out.textInt("skill_exp", c.skillExp);
     out.textInt("skill_level", c.skillLevel);
-    for (int i = 0; i < 4; ++i) out.textInt(("skill" + std::to_string(i + 1)).c_str(), k.skill[i]);
+    for (int i = 0; i < 4; ++i) out.textInt(kSkillKeys[i], k.skill[i]);
     out.textDouble("skill_per", rules::skillChance(k, c));
-    for (int s = 0; s < kStatCount; ++s)
-        out.textInt((std::string("origin_") + kStatNames[s]).c_str(), stats.origin[s]);
-    for (int s = 0; s < kStatCount; ++s)
-        out.textDouble((std::string("increase_") + kStatNames[s]).c_str(), stats.increase[s]);
+    for (int s = 0; s < kStatCount; ++s) out.textInt(kOriginKeys[s], stats.origin[s]);
+    for (int s = 0; s < kStatCount; ++s) out.textDouble(kIncreaseKeys[s], stats.increase[s]);
     out.textDouble("speed_value", k.speedValue);
     if (form != DragonForm::kShort) out.textInt("value", rules::cardValue(k, c));
     out.textInt("last_enhance_count", c.lastEnhanceCount);
@@ -53,13 +59,13 @@ void dragonArray(JsonOut& out, const char* key, const std::vector<CardRef>& card
     out.endArray();
 }
 
-void itemFields(JsonOut& out, const char* prefix, const std::array<int, 8>& items, bool asText) {
+// "item_1".. as strings in user and reward packets, "item1".. as numbers in a step's answer.
+void itemFields(JsonOut& out, const std::array<int, 8>& items, bool asText) {
     for (int i = 0; i < 8; ++i) {
-        std::string key = prefix + std::to_string(i + 1);
         if (asText)
-            out.textInt(key.c_str(), items[i]);
+            out.textInt(kUserItemKeys[i], items[i]);
         else
-            out.number(key.c_str(), items[i]);
+            out.number(kStepItemKeys[i], items[i]);
     }
 }
 
@@ -95,7 +101,7 @@ void user(JsonOut& out, const User& u, const UserExtras& x) {
     out.textInt("revenge_limit", rules::kRevengeLimit);
     out.textInt("energy_point", rules::energyPoint(u, x.now));
     out.textInt("battle_point", rules::battlePoint(u, x.now));
-    itemFields(out, "item_", u.items, true);
+    itemFields(out, u.items, true);
     out.textInt("available_mission", u.availableMission);
     out.textInt("available_mission_type", x.missionType);
     out.textInt("available_mission_sub_type", x.missionSubType);
@@ -174,7 +180,7 @@ void doMission(JsonOut& out, const DoMission& step) {
     out.number("opponent_id", step.opponentId);
     out.number("exp", step.exp);
     out.number("coins", step.coins);
-    itemFields(out, "item", step.items, false);
+    itemFields(out, step.items, false);
     out.number("mission_finish", step.missionFinish);
     out.number("is_levelup", step.isLevelup);
     out.endObject();
@@ -210,7 +216,7 @@ void arenaReward(JsonOut& out, const ArenaReward& r, int winStreak) {
     out.textInt("win_streak", winStreak);
     out.textInt("coins", r.coins);
     out.textInt("gems", r.gems);
-    itemFields(out, "item_", r.items, true);
+    itemFields(out, r.items, true);
     out.endObject();
 }
 
