@@ -322,6 +322,7 @@ void LobbyScene::addNewsRow(CommonView* view, NewsPacket* news) {
     const float width = list->getContentSize().width;
     Node* row = Node::create();
     row->setContentSize(Size(width, kNewsRowHeight));
+    row->setAnchorPoint(Vec2(0.5f, 0.5f));
     row->addChild(LayerColor::create(Color4B(0, 0, 0, 100), width, kNewsRowHeight), 0);
     row->addChild(LayerColor::create(Color4B(255, 255, 255, 200), width, 1), 1);
     auto addText = [row](Label* label, const Vec2& position) {

@@ -557,6 +557,7 @@ void LobbyScene::showDragonList(Ref* sender) {
         if (card->slot_num != 0 || !scroll) continue;
         Node* cell = Node::create();
         cell->setContentSize(Size(area.width / kListColumns, area.height));
+        cell->setAnchorPoint(Vec2(0.5f, 0.5f));
         RefPtr<DragonPacket> chosen(card);
         LxButton* button = LxButton::createWithSpriteFrameName(
             this, "c_card_slot_110.jpg",
