@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Classes/CommonLayer.h"
+
+namespace engine {
+class Scene;
+class Sprite;
+}  // namespace engine
+
+class CommonView;
+class LxButton;
+
+// The opening story, told once per device: three backgrounds drift behind the framed picture while the
+// captions fade in and out; at its end, or on "Skip", the lobby follows.
+class IntroScene : public CommonLayer {
+public:
+    static constexpr float kStoryLength = 53.5f;
+    static constexpr int kTimelineTag = 13;
+
+    static engine::Scene* scene();
+    static IntroScene* create();
+
+    bool init() override;
+    void onEnter() override;
+
+    void initMainView();
+    // The story is over: remembers that this device has seen it and fades to the lobby, once.
+    void endStory();
+
+    CommonView* getMainView() const { return mainView; }
+    LxButton* getSkipButton() const { return skipButton; }
+
+protected:
+    IntroScene() = default;
+    ~IntroScene() override;
+
+private:
+    void runTimeline();
+    void startRowsAt(float time);
+
+    CommonView* mainView = nullptr;
+    engine::Sprite* frame = nullptr;
+    engine::Sprite* backgrounds[3] = {nullptr, nullptr, nullptr};
+    LxButton* skipButton = nullptr;
+    bool leaving = false;
+};

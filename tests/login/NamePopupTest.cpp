@@ -1,0 +1,153 @@
+// A new player's name: the popup, its text box, and the server's verdict.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Common/PopupView.h"
+#include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/IntroScene.h"
+#include "Classes/Scenes/LoadingScene.h"
+#include "Classes/StaticVars.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/EditBox.h"
+#include "engine/scene/Label.h"
+#include "tests/login/LoginStage.h"
+
+using engine::EditBox;
+using engine::TextHAlignment;
+
+namespace {
+
+const char* const kCheckName = "login/checkUserName";
+
+std::string newPlayerLogin() {
+    return LoginStage::loginAnswer().set("user_packet.got_first_dragon", 0L).str();
+}
+
+// Starts a new player's login and waits until the name popup has faded in.
+LoadingScene* openNamePopup(LoginStage& stage) {
+    stage.server.reply("login/loginUser", newPlayerLogin());
+    LoadingScene* loading = stage.startLoading();
+    if (!loading) return nullptr;
+    if (!stage.harness.waitFor([&] { return loading->getNameBox() != nullptr; })) return nullptr;
+    stage.harness.advance(0.7f);
+    return loading;
+}
+
+// Types into the name box as a player would: a tap focuses it, then the keys.
+void typeName(LoginStage& stage, LoadingScene* loading, const std::string& text) {
+    stage.harness.tap(loading->getNameBox());
+    ASSERT_EQ(EditBox::getFocused(), loading->getNameBox());
+    EditBox::getFocused()->insertText(text);
+}
+
+bool pressOk(LoginStage& stage) {
+    engine::Node* popup = stage.harness.find(std::to_string(LoadingScene::kNamePopupTag));
+    engine::Label* ok = popup ? stage.harness.findLabel("OK", popup) : nullptr;
+    return ok && stage.harness.tap(ok);
+}
+
+}  // namespace
+
+TEST(NamePopup, ANewPlayerIsAskedForANameAndAnEmptyNameSendsNothing) {
+    LoginStage stage;
+    LoadingScene* loading = openNamePopup(stage);
+    ASSERT_NE(loading, nullptr);
+    engine::Node* popup = stage.harness.find(std::to_string(LoadingScene::kNamePopupTag));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(stage.harness.findLabel("User Name", popup), nullptr);
+    EXPECT_NE(stage.harness.findLabel("It's your first time.\nPlease Input User Name", popup), nullptr);
+    EXPECT_EQ(std::string(loading->getNameBox()->getPlaceHolder()), "User Name");
+    EXPECT_EQ(loading->getNameBox()->getOpacity(), 255);
+    EXPECT_EQ(stage.server.count("user/reload"), 0u);
+
+    ASSERT_TRUE(pressOk(stage));
+    ASSERT_TRUE(stage.waitForPopup("Please check Empty."));
+    PopupView* warning = stage.harness.topPopup();
+    EXPECT_EQ(warning->getTitle(), "Warning");
+    EXPECT_EQ(warning->getAlignment(), TextHAlignment::LEFT);
+    stage.settle();
+    EXPECT_EQ(stage.server.count(kCheckName), 0u);
+
+    // Closing the warning leaves the name popup to try again.
+    ASSERT_TRUE(stage.harness.pressPopupButton("OK"));
+    EXPECT_TRUE(stage.harness.popups().empty());
+    EXPECT_NE(stage.harness.find(std::to_string(LoadingScene::kNamePopupTag)), nullptr);
+    EXPECT_EQ(stage.settled<LoadingScene>(), loading);
+}
+
+TEST(NamePopup, TheNameReachesTheServerAsTypedWithinTheBoxRules) {
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"my dragon", "my dragon"},
+        // Lower case, at most twelve characters, spaces kept.
+        {"Red Wing Rider", "red wing rid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LoginStage stage;
+        stage.server.reply(kCheckName, fixtures::Answer{{"result_packet", "result_ok"},
+                                                        {"user_packet", "user"},
+                                                        {"dragon_packet", "dragon_list"}}
+                                           .set("user_packet.user_name", c.sent)
+                                           .str());
+        LoadingScene* loading = openNamePopup(stage);
+        ASSERT_NE(loading, nullptr);
+        typeName(stage, loading, c.typed);
+        ASSERT_TRUE(pressOk(stage));
+
+        ASSERT_TRUE(stage.waitForScene<IntroScene>());
+        EXPECT_EQ(stage.fieldsOf(kCheckName), (std::vector<std::string>{"42", c.sent}));
+        ASSERT_NE(StaticVars::s_userPacket, nullptr);
+        ASSERT_NE(StaticVars::s_originUserPacket, nullptr);
+        EXPECT_NE(StaticVars::s_userPacket, StaticVars::s_originUserPacket);
+        EXPECT_EQ(StaticVars::s_userPacket->user_name, c.sent);
+        EXPECT_EQ(StaticVars::s_originUserPacket->user_name, c.sent);
+        EXPECT_NE(StaticVars::s_dragonPacket, nullptr);
+        EXPECT_NE(StaticVars::s_originDragonPacket, nullptr);
+    }
+}
+
+TEST(NamePopup, ARefusedNameShowsTheServersMessageAndAnotherMayBeTried) {
+    LoginStage stage;
+    stage.server.reply(kCheckName, LoginStage::resultOnly("result_refused"));
+    LoadingScene* loading = openNamePopup(stage);
+    ASSERT_NE(loading, nullptr);
+    typeName(stage, loading, "taken");
+    ASSERT_TRUE(pressOk(stage));
+
+    ASSERT_TRUE(stage.waitForPopup("Not allowed"));
+    EXPECT_EQ(stage.harness.topPopup()->getTitle(), "Warning");
+    EXPECT_EQ(stage.harness.topPopup()->getAlignment(), TextHAlignment::CENTER);
+    ASSERT_TRUE(stage.harness.pressPopupButton("OK"));
+    stage.settle();
+    EXPECT_EQ(stage.settled<LoadingScene>(), loading);
+    EXPECT_EQ(stage.server.count("promotion/setUserGame"), 1u);
+
+    typeName(stage, loading, "2");
+    ASSERT_TRUE(pressOk(stage));
+    ASSERT_TRUE(stage.waitForRequests(kCheckName, 2));
+    EXPECT_EQ(stage.fieldsOf(kCheckName, 1), (std::vector<std::string>{"42", "taken2"}));
+}
+
+TEST(NamePopup, AFailedNameCheckRestartsTheLoadingScene) {
+    LoginStage stage;
+    stage.server.reply(kCheckName, LoginStage::resultOnly("result_failed"));
+    LoadingScene* loading = openNamePopup(stage);
+    ASSERT_NE(loading, nullptr);
+    engine::RefPtr<LoadingScene> first(loading);  // kept, so a new scene cannot take its address
+    typeName(stage, loading, "anyone");
+    ASSERT_TRUE(pressOk(stage));
+
+    ASSERT_TRUE(stage.waitForPopup("Network Error"));
+    ASSERT_TRUE(stage.harness.pressPopupButton("OK"));
+    ASSERT_TRUE(stage.waitForRequests("promotion/setUserGame", 2));
+    ASSERT_TRUE(stage.harness.waitFor([&] {
+        auto* now = stage.settled<LoadingScene>();
+        return now && now != loading;
+    }));
+}
