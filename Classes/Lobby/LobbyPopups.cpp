@@ -10,11 +10,11 @@
 #include "Classes/CommonView.h"
 #include "Classes/Config.h"
 #include "Classes/Lobby/CardInfoPanel.h"
-#include "Classes/Lobby/EventPictures.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "Classes/Scenes/LobbyScene.h"
+#include "Classes/Settings/SharedDownloads.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionAnimate.h"
@@ -406,7 +406,7 @@ void LobbyScene::onResponseCheckPromotion(const Response& response) {
         StaticVars::replace(StaticVars::s_promotionPacket,
                             static_cast<const PromotionListPacket*>(promotions));
         for (PromotionPacket* promotion : promotions->list)
-            if (!promotion->picture.empty()) EventPictures::load(promotion->picture);
+            if (!promotion->picture.empty()) loadEventImage(promotion->picture);
     }
     if (StaticVars::s_promotionPacket && !StaticVars::s_promotionPacket->list.empty()) {
         showPromotion(0);
@@ -422,8 +422,9 @@ void LobbyScene::showPromotion(int index) {
         StaticVars::s_isShowShop = false;
         PromotionPacket* promotion = promotions->list.at(index);
         if (drawPercent() < promotion->open_probability) continue;
-        if (!EventPictures::load(promotion->picture)) return;
-        LobbyPopupView* view = LobbyPopupView::createWithFile(EventPictures::cachePath(promotion->picture));
+        if (!loadEventImage(promotion->picture)) return;
+        LobbyPopupView* view = LobbyPopupView::createWithFile(
+            SharedDownloads::cachePath(SharedDownloads::kEventFolder, promotion->picture));
         if (!view) return;
         m_promotionShown = true;
         addChild(view, 1, kTagPromotionView);
@@ -470,7 +471,7 @@ void LobbyScene::onResponseCheckEvent(const Response& response, bool fromButton)
     if (response.success && events) {
         StaticVars::replace(StaticVars::s_eventPacket, static_cast<const EventListPacket*>(events));
         for (EventPacket* event : events->list)
-            if (!event->picture.empty()) EventPictures::load(event->picture);
+            if (!event->picture.empty()) loadEventImage(event->picture);
     }
     const bool any = StaticVars::s_eventPacket && !StaticVars::s_eventPacket->list.empty();
     if (fromButton) {
@@ -482,7 +483,7 @@ void LobbyScene::onResponseCheckEvent(const Response& response, bool fromButton)
         return;
     }
     // The badge count is reset here unless a promotion showing has already done it.
-    if (!m_promotionShown) resetBadgeCount();
+    if (!m_promotionShown) reSetBadgeCount(0);
     if (any) {
         showEvent(0, false);
     } else {
@@ -497,8 +498,9 @@ void LobbyScene::showEvent(int index, bool fromButton) {
     for (; index < count; ++index) {
         EventPacket* event = events->list.at(index);
         if (!fromButton && drawPercent() < event->open_probability) continue;
-        if (!EventPictures::load(event->picture)) return;
-        LobbyPopupView* view = LobbyPopupView::createWithFile(EventPictures::cachePath(event->picture));
+        if (!loadEventImage(event->picture)) return;
+        LobbyPopupView* view = LobbyPopupView::createWithFile(
+            SharedDownloads::cachePath(SharedDownloads::kEventFolder, event->picture));
         if (!view) return;
         addChild(view, 1, kTagEventView);
         Sprite* frame = view->getFrame();

@@ -150,12 +150,6 @@ void LobbyScene::send(Endpoint endpoint, const Payload& fields, Handler handler)
     send(endpoint, fields, [this, handler](const Response& response) { (this->*handler)(response); });
 }
 
-void LobbyScene::resetBadgeCount() {
-    RequestEnvelope::send(Endpoint::kSetBadgeCount, {VrkLibController::getDeviceID(), 0}, this, nullptr,
-                          false);
-    VrkLibController::setBadgeCount(0);
-}
-
 // ---- the main view
 
 void LobbyScene::initMainView() {
@@ -401,7 +395,7 @@ void LobbyScene::onArenaButton() {
 }
 
 void LobbyScene::onGameListButton() {
-    // Opens the game list of the common layer once it is part of the game.
+    showGameList();
 }
 
 void LobbyScene::onShopButton() {
@@ -409,7 +403,7 @@ void LobbyScene::onShopButton() {
 }
 
 void LobbyScene::onSettingButton() {
-    // Opens the settings of the common layer once they are part of the game.
+    showSetting();
 }
 
 void LobbyScene::onNoticeButton() {
@@ -666,7 +660,7 @@ void LobbyScene::onResponseReload(const Response& response) {
     const Config& config = Config::shared();
     send(Endpoint::kCheckGameReward, {VrkLibController::getDeviceID(), config.promotionId},
          [this](const Response& reward) {
-             resetBadgeCount();
+             reSetBadgeCount(0);
              if (!reward.success) return;
              RefPtr<LobbyScene> keep(this);
              VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, "OK", [keep] {
@@ -676,7 +670,7 @@ void LobbyScene::onResponseReload(const Response& response) {
 }
 
 void LobbyScene::onResponseUserPacket(const Response& response) {
-    resetBadgeCount();
+    reSetBadgeCount(0);
     if (!response.success) return;
     isLobbyBar = true;
     setStatusLobbyBar();

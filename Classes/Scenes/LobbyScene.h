@@ -92,8 +92,6 @@ private:
     void send(Endpoint endpoint, const Payload& fields, ResponseHandler handler);
     void send(Endpoint endpoint, const Payload& fields, Handler handler);
     int userId() const;
-    // Reports a badge count of 0 to the game server and clears the icon badge.
-    void resetBadgeCount();
 
     // main view
     void addBackground();

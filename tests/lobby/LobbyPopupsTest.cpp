@@ -2,7 +2,6 @@
 #include <iterator>
 
 #include "Classes/Lobby/CardInfoPanel.h"
-#include "Classes/Lobby/EventPictures.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/scene/Label.h"
@@ -440,20 +439,6 @@ TEST(CardInfoPanelTest, SkillNamesAndBarsFollowTheCard) {
     EXPECT_FLOAT_EQ(50, CardInfoPanel::experiencePercent(1, 5, 10));
     EXPECT_FLOAT_EQ(50, CardInfoPanel::experiencePercent(3, 45, 10));
     EXPECT_FLOAT_EQ(0, CardInfoPanel::experiencePercent(3, 45, 0));
-}
-
-TEST(EventPicturesTest, TheCacheFileIsTheLastPartOfTheUrlAndEmptyOrDotNamesAreRefused) {
-    const std::string images = FileUtils::getInstance()->getWritablePath() + "images/";
-    const std::pair<const char*, std::string> cases[] = {
-        {"http://x/pics/a.png", images + "a.png"},
-        {"a.png", images + "a.png"},
-        {"http://x/pics/", ""},
-        {"http://x/pics/.", ""},
-        {"http://x/pics/..", ""},
-        {"", ""},
-    };
-    for (const auto& [url, path] : cases) EXPECT_EQ(path, EventPictures::cachePath(url)) << url;
-    EXPECT_FALSE(EventPictures::load("http://127.0.0.1:1/pics/.."));
 }
 
 }  // namespace
