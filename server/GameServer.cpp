@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <random>
@@ -90,10 +92,17 @@ struct GameServer::Impl {
         Outcome outcome;
         try {
             outcome = endpoint.handler(ctx, Fields{std::move(values)}, out);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvanta-server: %s: %s\n", endpoint.path, e.what());
+            outcome = Outcome::fail("Server error");
         } catch (...) {
             outcome = Outcome::fail("Server error");
         }
-        if (db.failed()) outcome = Outcome::fail("Server error");
+        if (db.failed()) {
+            // Only the endpoint and SQLite's own message: payloads stay out of the log.
+            std::fprintf(stderr, "orvanta-server: %s: %s\n", endpoint.path, db.lastError().c_str());
+            outcome = Outcome::fail("Server error");
+        }
         if (outcome.status == 0 && !db.commit()) outcome = Outcome::fail("Server error");
         if (outcome.status != 0) db.rollback();
         if (outcome.status != 0 && !outcome.keepPackets) return refusal(outcome);

@@ -96,6 +96,53 @@ TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
         userId);
 }
 
+TEST_F(ServerLifeTest, aDatabaseOfANewerSchemaIsLeftAloneAndTheServerDoesNotStart) {
+    TempFolder folder("newer");
+    std::string db = (folder.path() / "game.db").string();
+    {
+        TestServer first{"newer-first"};
+        ASSERT_TRUE(first.start());
+        first.stop();
+        std::filesystem::copy_file(first.dbPath(), db);
+    }
+    execSql(db, "PRAGMA user_version = 99");
+    std::string before = snapshot(db);
+    server::GameServer gameServer;
+    server::ServerOptions options;
+    options.dbPath = db;
+    std::string error;
+    EXPECT_FALSE(gameServer.start(options, &error));
+    EXPECT_NE(error.find("schema"), std::string::npos) << error;
+    EXPECT_EQ(queryInt(db, "PRAGMA user_version"), 99);
+    EXPECT_EQ(snapshot(db), before);
+}
+
+TEST_F(ServerLifeTest, thePromotionEndpointsAnswerOnAPortOfTheirOwnToo) {
+    TempFolder folder("promo-port");
+    server::GameServer gameServer;
+    server::ServerOptions options;
+    options.dbPath = (folder.path() / "game.db").string();
+    options.promotionPort = 0;
+    std::string error;
+    ASSERT_TRUE(gameServer.start(options, &error)) << error;
+    ASSERT_GT(gameServer.promotionPort(), 0);
+    EXPECT_NE(gameServer.promotionPort(), gameServer.port());
+    std::string body = "userGameInfo=" + CommonUtil().encryptParams("phone::200000002");
+    for (auto [port, path] : {std::pair{gameServer.promotionPort(), "/promotion/setUserGame"},
+                              std::pair{gameServer.port(), "/promo/promotion/setUserGame"}}) {
+        httplib::Client http("127.0.0.1", port);
+        auto res = http.Post(path, body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->body, R"({"result_packet":{"status":0,"title":"","message":""}})") << path;
+    }
+    // The game endpoints stay on the game port only.
+    httplib::Client promo("127.0.0.1", gameServer.promotionPort());
+    auto res = promo.Post("/OrvantaTCG/check/checkMaintenanceData", "bundleId=x",
+                          "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 404);
+}
+
 // What one load client reads from an answer, by the client's rules (numbers sent as strings).
 struct StepReading {
     int status = -100;
