@@ -1,20 +1,13 @@
 #include "app/GameLaunch.h"
 
+#include "Classes/AppDelegate.h"
+#include "Classes/Scenes/LoadingScene.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Application.h"
-#include "engine/scene/Scene.h"
-
-namespace {
-// Until the game's delegate lands: an empty first scene.
-class EmptyGame : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        return true;
-    }
-};
-}  // namespace
 
 std::unique_ptr<engine::Application> createGameApplication() {
-    return std::make_unique<EmptyGame>();
+    // Leaving the game (the maintenance notice's OK) ends the loop, so the settings are flushed and the
+    // embedded server shuts down cleanly.
+    LoadingScene::setQuitHandler([] { engine::Director::getInstance()->end(); });
+    // The window already exists when the game launches.
+    return std::make_unique<AppDelegate>();
 }

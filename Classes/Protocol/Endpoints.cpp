@@ -107,6 +107,8 @@ constexpr std::array<EndpointInfo, static_cast<size_t>(Endpoint::kCount)> kCatal
      0x60483, false, kUsual},
     {E::kFillBattle, "%s/play/fill_battle", G, "mission_data=", kCipher, "%d::%d", kStrip, 15, 0x3, false,
      kUsual},
+    {E::kVerifyReceipt, "%s/order/verifyReceipt", G, "receipt_data=", kCipher, "%d::%s::%s", kKeep, 30, 0x83,
+     false, kUsual},
 }};
 
 constexpr bool isInEndpointOrder() {

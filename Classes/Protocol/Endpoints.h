@@ -50,6 +50,7 @@ enum class Endpoint {
     kStartBattle,
     kStartRevenge,
     kFillBattle,
+    kVerifyReceipt,  // the desktop sandbox store hands its receipts to the game server
     kCount
 };
 

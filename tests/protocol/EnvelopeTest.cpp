@@ -93,6 +93,7 @@ const CatalogueRow kExpectedCatalogue[] = {
     {"%s/tournament/start_battle", 'G', "mission_data=", "%d::%d", true, 15, 0x60483},
     {"%s/tournament/start_revenge", 'G', "mission_data=", "%d::%d", true, 15, 0x60483},
     {"%s/play/fill_battle", 'G', "mission_data=", "%d::%d", true, 15, 0x3},
+    {"%s/order/verifyReceipt", 'G', "receipt_data=", "%d::%s::%s", false, 30, 0x83},
 };
 
 std::string describe(const char* path, char server, const char* field, const char* format, bool strip,

@@ -1,0 +1,87 @@
+// The orvanta program as a player's machine runs it: its own process, the embedded server, a fresh
+// data folder, driven by a script.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppRun {
+    int status = -1;
+    std::string output;
+};
+
+fs::path scratch(const std::string& name) {
+    fs::path dir = fs::path(std::getenv("ORVANTA_TEST_TMP")) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+AppRun runApp(const std::string& arguments, const fs::path& folder) {
+    fs::path log = folder / "app.log";
+    std::string command = std::string(ORVANTA_APP_EXE) + " --headless --time-scale 4 " + arguments + " > " +
+                          log.string() + " 2>&1";
+    AppRun run;
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = readFile(log);
+    return run;
+}
+
+std::string script(const char* name) {
+    return std::string(ORVANTA_APP_SCRIPTS) + "/" + name;
+}
+
+}  // namespace
+
+TEST(AppEndToEnd, ANewPlayerNamesThemselvesSeesTheStoryAndReachesTheHub) {
+    fs::path folder = scratch("new-player");
+    AppRun run = runApp("--data-dir " + (folder / "data").string() + " --screenshots " +
+                            (folder / "shots").string() + " --script " + script("new_player.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::file_size(folder / "shots" / "name-popup.png") > 0);
+    EXPECT_TRUE(fs::file_size(folder / "shots" / "lobby.png") > 0);
+    EXPECT_NE(readFile(folder / "shots" / "lobby.json").find("\"class\": \"LobbyScene\""), std::string::npos);
+    // The story was seen on this device, and the device kept its identity for the next start.
+    EXPECT_NE(readFile(folder / "data" / "UserDefault.xml").find("firsttime"), std::string::npos);
+    EXPECT_FALSE(readFile(folder / "data" / "device_id").empty());
+    EXPECT_TRUE(fs::exists(folder / "data" / "server" / "orvanta.db"));
+}
+
+TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
+    fs::path folder = scratch("broken");
+    AppRun run =
+        runApp("--data-dir " + (folder / "data").string() + " --script " + script("broken.txt"), folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("script failed at line 2: expect-text"), std::string::npos) << run.output;
+}
+
+TEST(AppEndToEnd, BadOptionsAndHelp) {
+    fs::path folder = scratch("options");
+    AppRun bad = runApp("--size huge", folder);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--size wants WxH"), std::string::npos) << bad.output;
+    AppRun help = runApp("--help", folder);
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--server", "--promo-server", "--assets", "--data-dir", "--size", "--headless",
+                               "--time-scale", "--script", "--autoplay", "--screenshots"}) {
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    }
+}
