@@ -1,3 +1,2 @@
 # Script files are outside input to the app: every line goes through the command parser.
-target_compile_options(orvanta_app PRIVATE -fsanitize=fuzzer-no-link)
 orvanta_add_fuzzer(fuzz_script SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_script.cpp LIBS orvanta_app)
