@@ -45,9 +45,10 @@ int drawItem(Rng& rng) {
 }
 
 std::vector<Card> makeMonsters(Context& ctx, const MissionInfo& m, bool boss, Rng& rng) {
-    int count = std::min(5, m.dragonCount + (boss ? 1 : 0));
-    int rank = std::min(5, m.monsterRank + (boss ? 1 : 0));
-    double ratio = 0.5 + 0.02 * (m.subType - 1) + 0.05 * (m.type - 1) + (boss ? 0.1 : 0.0);
+    // Monsters are weaker than cards of the same level, so a fresh deck can walk the first zones.
+    int count = m.dragonCount;
+    int rank = std::min(5, m.monsterRank + (boss && m.type >= 3 ? 1 : 0));
+    double ratio = 0.4 + 0.02 * (m.subType - 1) + 0.05 * (m.type - 1) + (boss ? 0.1 : 0.0);
     std::vector<Card> monsters;
     for (int i = 0; i < count; ++i) {
         const CardKind* kind = drawKind(ctx, rng, rank);
