@@ -44,7 +44,7 @@ const char* const kCardsExceeded = "Cards exceeded.\nPlease sell your cards.";
 constexpr int kNewsZOrder = 1001;
 constexpr float kNewsRowHeight = 100;
 constexpr int kSummonFrames = 8;
-constexpr int kRevengeBattleMode = -2;
+constexpr float kFirstSummonSeconds = 6.9f;
 
 // A percent draw for the popups' odds.
 int drawPercent() {
@@ -154,7 +154,7 @@ void LobbyScene::startFirstSummon(const Vector<DragonPacket*>& dragons) {
     m_firstSummonView->addChild(shade, 0);
     summonAnimation();
     m_firstDragons = dragons;
-    shade->runAction(Sequence::create(DelayTime::create(6.9f), CallFunc::create([this] {
+    shade->runAction(Sequence::create(DelayTime::create(kFirstSummonSeconds), CallFunc::create([this] {
                                           if (m_firstSummonView)
                                               m_firstSummonView->removeFromParentAndCleanup(true);
                                           m_firstSummonView = nullptr;
@@ -382,8 +382,8 @@ void LobbyScene::requestRevenge(NewsPacket* news) {
                 static_cast<const ArenaDailyPacket*>(battle.packet<ArenaDailyPacket>("ARENA_DAILY_PACKET")));
             if (!mission) return;
             m_commonUtil.playEffect("sound/battle.mp3");
-            // The battle scene takes over here in the lobby's revenge mode once it is part of the game.
-            (void)kRevengeBattleMode;
+            // The battle scene takes over here, in the lobby's revenge mode (-2), once it is part of the
+            // game.
         });
     });
 }

@@ -40,7 +40,6 @@ constexpr float kEnergyTick = 1.0f;
 constexpr float kListSeconds = 0.5f;
 constexpr float kMoreStep = 0.1f;
 constexpr float kMoreMove = 0.2f;
-constexpr float kFirstSummonSeconds = 6.9f;
 constexpr int kListColumns = 7;
 
 // One deck slot: when it opens, its lock text, and where it stands (x in slot widths from the centre).
@@ -138,12 +137,7 @@ int LobbyScene::userId() const {
 }
 
 void LobbyScene::send(Endpoint endpoint, const Payload& fields, ResponseHandler handler) {
-    startLoading();
-    auto done = [this, handler = std::move(handler)](const Response& response) {
-        endLoading();
-        if (handler) handler(response);
-    };
-    if (!RequestEnvelope::send(endpoint, fields, this, done, false)) endLoading();
+    RequestEnvelope::send(endpoint, fields, this, std::move(handler));
 }
 
 void LobbyScene::send(Endpoint endpoint, const Payload& fields, Handler handler) {
@@ -277,6 +271,13 @@ DragonPacket* LobbyScene::cardInSlot(int slot) const {
     for (DragonPacket* card : StaticVars::s_dragonPacket->list)
         if (card->slot_num == slot) found = card;
     return found;
+}
+
+DragonPacket* LobbyScene::cardWithId(int id) const {
+    if (!StaticVars::s_dragonPacket) return nullptr;
+    for (DragonPacket* card : StaticVars::s_dragonPacket->list)
+        if (card->id == id) return card;
+    return nullptr;
 }
 
 DragonPacket* LobbyScene::cardShownIn(LxButton* slot) const {
@@ -598,7 +599,9 @@ void LobbyScene::closeDragonList(LxButton* slot, CommonView* view) {
         if (!close->isEnable()) return;
         close->setEnable(false);
     }
+    // The slot's picture holds a copy; the current card list says whether the card is set yet.
     DragonPacket* shown = cardShownIn(slot);
+    if (DragonPacket* current = shown ? cardWithId(shown->id) : nullptr) shown = current;
     if (shown && shown->slot_num == 0) {
         RefPtr<LxButton> target(slot);
         RefPtr<DragonPacket> chosen(shown);

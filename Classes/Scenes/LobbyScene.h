@@ -88,7 +88,7 @@ protected:
 
 private:
     using Handler = void (LobbyScene::*)(const Response&);
-    // Sends through the envelope with the loading indicator up until the handler starts.
+    // Sends through the envelope, which shows the loading indicator until the handler starts.
     void send(Endpoint endpoint, const Payload& fields, ResponseHandler handler);
     void send(Endpoint endpoint, const Payload& fields, Handler handler);
     int userId() const;
@@ -108,6 +108,7 @@ private:
     bool hasCardInAnySlot() const;
     DragonPacket* cardInSlot(int slot) const;
     DragonPacket* cardShownIn(LxButton* slot) const;
+    DragonPacket* cardWithId(int id) const;
 
     // buttons
     void onMainButton();

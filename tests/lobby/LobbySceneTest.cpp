@@ -167,6 +167,17 @@ TEST_F(LobbyTest, YesSetsTheChosenCardAndTheAnswerBecomesTheCardList) {
     EXPECT_EQ(2, StaticVars::s_dragonPacket->list.at(1)->slot_num);
     EXPECT_EQ(2, shownIn(2));
     EXPECT_EQ(nullptr, popup());
+
+    // Once set, the card counts as the slot's own: a later list closed without a choice asks nothing.
+    harness.advance(0.6f);
+    harness.tap(scene->getSlot(2));
+    harness.advance(0.4f);
+    ASSERT_TRUE(tapLabel("Swap"));
+    ASSERT_NE(nullptr, view(LobbyScene::kTagListView));
+    harness.advance(0.6f);
+    harness.tap(Vec2(480, 600));
+    EXPECT_EQ(nullptr, popup());
+    EXPECT_EQ(2, shownIn(2));
 }
 
 TEST_F(LobbyTest, AFailedSetEndsInTheNetworkError) {
