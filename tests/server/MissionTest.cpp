@@ -238,6 +238,39 @@ TEST_F(MissionTest, startingGivingUpAndFinishingFollowTheRunningMission) {
     EXPECT_EQ(check.get<MissionPacket>("MISSION_PACKET"), nullptr);
 }
 
+TEST_F(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
+    // A cleared mission 1, as the last step leaves it.
+    execSql(server.dbPath(),
+            "INSERT INTO running_missions (user_id, mission_id, current_step, is_clear, path) VALUES (?, 1, "
+            "7, 1, "
+            "'0,0,0,0,0,0,0')",
+            {userId});
+    Answer finished = client.send(Endpoint::kFinishMission, {userId, 1});
+    ASSERT_EQ(finished.status(), 0) << finished.body;
+    EXPECT_EQ(finished.user()->available_mission, 2);
+    EXPECT_EQ(client.send(Endpoint::kCheckMission, {userId}).get<MissionPacket>("MISSION_PACKET"), nullptr);
+
+    // The last mission of the game: no next one, only its finish.
+    execSql(server.dbPath(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});
+    execSql(server.dbPath(),
+            "INSERT INTO running_missions (user_id, mission_id, current_step, is_clear, path) VALUES (?, "
+            "126, 13, 1, "
+            "'0')",
+            {userId});
+    std::string before = snapshot(server.dbPath());
+    Answer next = client.send(Endpoint::kNextMission, {userId, 126});
+    EXPECT_EQ(next.status(), 2);
+    EXPECT_EQ(next.message(), "You've completed all Areas!!");
+    EXPECT_NE(next.user(), nullptr);  // the client takes the user packet before its notice
+    EXPECT_EQ(next.get<MissionPacket>("MISSION_PACKET"), nullptr);
+    EXPECT_EQ(snapshot(server.dbPath()), before);
+    Answer last = client.send(Endpoint::kFinishMission, {userId, 126});
+    ASSERT_EQ(last.status(), 0);
+    EXPECT_EQ(last.user()->available_mission, 126);
+    EXPECT_EQ(last.user()->available_mission_type, 7);
+    EXPECT_EQ(last.user()->available_mission_sub_type, 6);
+}
+
 TEST_F(MissionTest, aLostBattleEndsTheMissionAndTheLogStillAddsUp) {
     // The last mission of the game against one fresh card: its boss cannot be beaten.
     execSql(server.dbPath(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});

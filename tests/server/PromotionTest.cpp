@@ -53,10 +53,13 @@ TEST_F(PromotionTest, installingAPromotedGamePaysTheRewardOnce) {
     EXPECT_EQ(client.send(Endpoint::kCheckGameReward, {"phone-1", kOurGame}).status(), 1);  // nothing due yet
     EXPECT_EQ(snapshot(server.dbPath()), before);
 
+    // Sent from the lobby's promotion and from the game list alike: one click either way.
+    ASSERT_EQ(client.send(Endpoint::kSetPromotionGameFromLobby, {"phone-1", kOtherGame, kOurGame}).status(),
+              0);
     ASSERT_EQ(
         client.send(Endpoint::kSetPromotionGameFromGameList, {"phone-1", kOtherGame, kOurGame}).status(), 0);
-    EXPECT_EQ(client.send(Endpoint::kCheckGameReward, {"phone-1", kOurGame}).status(),
-              1);  // not installed yet
+    // Not installed yet.
+    EXPECT_EQ(client.send(Endpoint::kCheckGameReward, {"phone-1", kOurGame}).status(), 1);
     ASSERT_EQ(client.send(Endpoint::kSetUserGame, {"phone-1", kOtherGame}).status(), 0);
     Answer reward = client.send(Endpoint::kCheckGameReward, {"phone-1", kOurGame});
     ASSERT_EQ(reward.status(), 0) << reward.body;
