@@ -12,6 +12,7 @@
 #include "Classes/Config.h"
 #include "app/Autoplay.h"
 #include "app/GameLaunch.h"
+#include "app/HostOverlay.h"
 #include "app/ReceiptSender.h"
 #include "app/ScriptRunner.h"
 #include "bridge/VrkLibController.h"
@@ -161,6 +162,11 @@ void DesktopApp::startHost() {
     auto host = std::make_unique<DesktopHost>(options);
     _host = host.get();
     _host->setReceiptSender(makeReceiptSender());
+    if (!options.useMessageBoxes) {
+        _overlay = std::make_unique<HostOverlay>(_host);
+        _host->setNotificationPresenter(
+            [this](const std::string& message) { _overlay->showNotification(message); });
+    }
     VrkLibController::setBackend(std::move(host));
     _host->resendPendingReceipts();
 }
@@ -258,6 +264,7 @@ int DesktopApp::loop() {
         if (director->isEndRequested()) break;
         director->mainLoop(_inBackground ? 0.0f : frame);
         if (_host) _host->showDueNotifications();
+        if (_overlay) _overlay->update(frame);
         if (_script) {
             ScriptRunner::State state = _script->step(frame);
             if (state == ScriptRunner::State::kFailed) {
@@ -287,6 +294,7 @@ void DesktopApp::shutdown() {
         engine::UserDefault::getInstance()->flush();
         _script.reset();
         _autoplay.reset();
+        _overlay.reset();
         engine::Director::getInstance()->reset();
         _game.reset();
     }

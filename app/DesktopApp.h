@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 
 class Autoplay;
+class HostOverlay;
 class DesktopHost;
 class ScriptRunner;
 namespace engine {
@@ -48,4 +49,5 @@ private:
     std::unique_ptr<engine::Application> _game;
     std::unique_ptr<ScriptRunner> _script;
     std::unique_ptr<Autoplay> _autoplay;
+    std::unique_ptr<HostOverlay> _overlay;  // without system dialogs: alerts and notifications in the game
 };
