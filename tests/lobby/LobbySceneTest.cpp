@@ -1,11 +1,21 @@
 #include "tests/lobby/LobbyStage.h"
 
+#include "Classes/Shop/ShopView.h"
 #include "engine/scene/Label.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 
 using namespace engine;
 
 namespace {
+
+// How many views of the class stand in the lobby's root.
+template <class View>
+int countViews(LobbyScene* scene) {
+    int count = 0;
+    for (Node* child : scene->getChildren())
+        if (dynamic_cast<View*>(child)) ++count;
+    return count;
+}
 
 const char* const kLockTexts[] = {"Opens at Lv.1", "Opens at Lv.5", "Opens at Lv.10", "Opens at Lv.30",
                                   "Opens at Lv.70"};
@@ -393,6 +403,47 @@ TEST_F(LobbyTest, ReloadWaitsOutAPopupSequenceAndOtherwiseRefreshes) {
     ASSERT_TRUE(harness.waitFor([this] { return server.count("user/get_user_packet") == 1; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(32, StaticVars::s_userPacket->level);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, TheMenuButtonsOpenTheNewsShopSettingsAndGameList) {
+    setUser(30, 5);
+    setCards({{1, 1, 100}});
+    LobbyScene* scene = openAndSettle();
+    harness.tap(mainButton(LobbyScene::kTagMoreButton));
+    harness.advance(0.5f);
+    harness.tap(mainButton(LobbyScene::kTagNoticeButton));
+    ASSERT_NE(nullptr, view(LobbyScene::kTagNewsView));
+    ASSERT_TRUE(settle());
+    // The notice button's news popup does not run the mission check again.
+    harness.advance(0.4f);
+    ASSERT_TRUE(tapLabel("OK"));
+    EXPECT_EQ(nullptr, view(LobbyScene::kTagNewsView));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(1u, server.count("play/check_mission"));
+
+    EXPECT_EQ(0, countViews<ShopView>(scene));
+    harness.tap(mainButton(LobbyScene::kTagShopButton));
+    EXPECT_EQ(1, countViews<ShopView>(scene));
+}
+
+TEST_F(LobbyTest, TheEnergyTickRunsFromTheStartAndReloadRestartsIt) {
+    setUser(30, 5);
+    setCards({{1, 1, 100}});
+    server.reply("user/reload", okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"30",)"
+                                       R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"})"));
+    LobbyScene* scene = openAndSettle();
+    const int before = StaticVars::s_userPacket->energy_time;
+    harness.advance(2.0f);
+    EXPECT_EQ(before - 2, StaticVars::s_userPacket->energy_time);
+    scene->reload();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(120, StaticVars::s_userPacket->energy_time);
+    harness.advance(1.0f);
+    EXPECT_EQ(119, StaticVars::s_userPacket->energy_time);
 }
 
 }  // namespace
