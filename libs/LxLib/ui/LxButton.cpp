@@ -6,13 +6,11 @@
 
 #include "engine/action/ActionInterval.h"
 #include "engine/audio/SimpleAudioEngine.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "libs/LxLib/ui/LxScrollView.h"
+#include "libs/LxLib/ui/TouchListener.h"
 #include "libs/LxLib/ui/ViewRect.h"
 
 using namespace engine;
@@ -113,11 +111,7 @@ void LxButton::setEffectSwitch(std::function<bool()> isEffectOn) {
 }
 
 LxButton::~LxButton() {
-    if (_touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    lxui::stopListening(_touchListener);
 }
 
 void LxButton::setUp(Ref* target, const Callback& callback, kButtonType type) {
@@ -257,23 +251,10 @@ void LxButton::tintWith(const Color3B& color) {
 
 void LxButton::onEnter() {
     Sprite::onEnter();
-    if (_touchListener) return;
-    _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(_swallowsTouches);
-    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
-                                                                                          this);
+    if (!_touchListener) _touchListener = lxui::listenToTouches(this, _swallowsTouches);
 }
 
 void LxButton::onExit() {
-    if (_touchListener) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
-    }
+    lxui::stopListening(_touchListener);
     Sprite::onExit();
 }

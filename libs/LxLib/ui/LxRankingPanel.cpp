@@ -9,13 +9,11 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Renderer.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxRankingList.h"
+#include "libs/LxLib/ui/TouchListener.h"
 #include "libs/LxLib/ui/ViewRect.h"
 
 using namespace engine;
@@ -81,7 +79,7 @@ bool LxRankingPanel::initPanel(float scaleX, float scaleY, const Size& size) {
 }
 
 LxRankingPanel::~LxRankingPanel() {
-    removeListener();
+    lxui::stopListening(_touchListener);
 }
 
 LxRankingList* LxRankingPanel::list() const {
@@ -272,28 +270,12 @@ void LxRankingPanel::onTouchCancelled(Touch* touch, Event* event) {
 
 void LxRankingPanel::onEnter() {
     LayerColor::onEnter();
-    if (_touchListener) return;
-    _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
-                                                                                          this);
+    if (!_touchListener) _touchListener = lxui::listenToTouches(this, true);
 }
 
 void LxRankingPanel::onExit() {
-    removeListener();
+    lxui::stopListening(_touchListener);
     LayerColor::onExit();
-}
-
-void LxRankingPanel::removeListener() {
-    if (!_touchListener) return;
-    Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
 }
 
 void LxRankingPanel::cullRows() {

@@ -83,7 +83,6 @@ private:
     Throw horizontalThrow(float distance, float duration, bool fingerLeft) const;
     Throw pagedThrow(bool fingerLeft) const;
     void cullRows();
-    void removeListener();
     engine::Rect clipRect() const;
 
     // The scissor state found when the clip began, put back when it ends.
