@@ -106,6 +106,22 @@ TEST(ScrollViewTest, RemovingAllRowsResetsTheCountsTheMarginAndTheOffset) {
     EXPECT_EQ(Vec2(150, 375), f.list->getChildrenNode().at(0)->getPosition());
 }
 
+TEST(ScrollViewTest, RefillingAListDuringAThrowStartsTheNewRowsAtTheTop) {
+    ListFixture f(Size(200, 300), Size(200, 100), 20);
+    f.list->setOffset(Vec2(0, 500));
+    Vec2 at = f.centre();
+    ASSERT_TRUE(f.stage.down(at));
+    f.stage.nowMs += 100;
+    f.stage.move(at + Vec2(0, 8));
+    f.stage.up(at + Vec2(0, 8));
+    f.stage.advance(0.5f);
+    ASSERT_GT(f.y(), 508.0f);
+    f.list->removeAllRowNode();
+    for (int i = 0; i < 20; ++i) f.list->addChildNode(makeRow(Size(200, 100)));
+    f.stage.advance(3.0f);
+    EXPECT_EQ(Vec2::ZERO, f.list->getOffset());
+}
+
 // A long vertical list: 20 rows of 100 in a 300-point view, so the content moves within [0, 1700].
 TEST(ScrollViewTest, AFlickThrowsTheListThreeTimesItsSpeedOverThreeSeconds) {
     ListFixture f(Size(200, 300), Size(200, 100), 20);

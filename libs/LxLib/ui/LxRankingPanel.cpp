@@ -107,6 +107,8 @@ void LxRankingPanel::addRankChild(Node* row, int z, int tag) {
 
 void LxRankingPanel::removeAllRankNode() {
     if (list()) {
+        // A throw still gliding would carry the refilled list on to where the old rows were going.
+        list()->stopAllActions();
         list()->removeAllChildrenWithCleanup(true);
         list()->setPosition(Vec2::ZERO);
     }
