@@ -113,8 +113,7 @@ void SettingView::applySound(bool wasOn) {
 // full-energy notice only when notifications are on.
 void SettingView::applyNotification() {
     const bool on = StaticVars::s_isNotificationOn;
-    // The host's registration call takes the inverse flag: false registers, true withdraws.
-    VrkLibController::registGCMNotification(!on);
+    VrkLibController::registGCMNotification(on);
     const std::string token = on ? VrkLibController::getRemoteNotificationToken() : std::string();
     RequestEnvelope::send(Endpoint::kSetApnsToken,
                           {VrkLibController::getDeviceID(), VrkLibController::getBundleID(),
