@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <rapidjson/document.h>
-
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Config.h"
@@ -79,65 +77,47 @@ void addTitle(Sprite* frame, const std::string& text, float below, float lineWid
     frame->addChild(title, 2);
 }
 
-int readInt(const rapidjson::Value& object, const char* key, int fallback) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) return fallback;
-    if (it->value.IsInt()) return it->value.GetInt();
-    if (it->value.IsNumber()) return static_cast<int>(it->value.GetDouble());
-    if (it->value.IsString()) return std::atoi(it->value.GetString());
-    return fallback;
-}
+// The user fields a purchase answer carries; the others keep the values the game already has.
+constexpr int UserFields::*kPurchaseInts[] = {
+    &UserFields::user_id,
+    &UserFields::need_exp,
+    &UserFields::init_exp,
+    &UserFields::exp,
+    &UserFields::level,
+    &UserFields::coins,
+    &UserFields::cash,
+    &UserFields::slot_size,
+    &UserFields::card_limit,
+    &UserFields::energy_point,
+    &UserFields::battle_point,
+    &UserFields::item_1,
+    &UserFields::item_2,
+    &UserFields::item_3,
+    &UserFields::item_4,
+    &UserFields::item_5,
+    &UserFields::item_6,
+    &UserFields::item_7,
+    &UserFields::item_8,
+    &UserFields::available_mission,
+    &UserFields::available_mission_type,
+    &UserFields::available_mission_sub_type,
+    &UserFields::win_count,
+    &UserFields::lose_count,
+    &UserFields::got_first_dragon,
+    &UserFields::review,
+};
+constexpr std::string UserFields::*kPurchaseTexts[] = {
+    &UserFields::user_code,    &UserFields::facebook_id, &UserFields::facebook_name,
+    &UserFields::facebook_pic, &UserFields::bundle_id,
+};
 
-std::string readText(const rapidjson::Value& object, const char* key, const std::string& fallback) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd()) return fallback;
-    if (it->value.IsString()) return it->value.GetString();
-    if (it->value.IsInt()) return itoa(it->value.GetInt());
-    return fallback;
+// A new user packet: the present one with the purchase answer's fields laid over it.
+UserPacket* purchasedUser(const UserPacket& answer, const UserPacket* present) {
+    UserPacket* user = present ? present->clone() : UserPacket::create();
+    for (int UserFields::*field : kPurchaseInts) user->*field = answer.*field;
+    for (std::string UserFields::*field : kPurchaseTexts) user->*field = answer.*field;
+    return user;
 }
-
-// The user packet keys a purchase answer carries; the keys it leaves out keep their present values.
-struct IntKey {
-    const char* key;
-    int UserFields::*field;
-};
-const IntKey kPurchaseInts[] = {
-    {"user_id", &UserFields::user_id},
-    {"need_exp", &UserFields::need_exp},
-    {"init_exp", &UserFields::init_exp},
-    {"exp", &UserFields::exp},
-    {"level", &UserFields::level},
-    {"coins", &UserFields::coins},
-    {"cash", &UserFields::cash},
-    {"slot_size", &UserFields::slot_size},
-    {"card_limit", &UserFields::card_limit},
-    {"energy_point", &UserFields::energy_point},
-    {"battle_point", &UserFields::battle_point},
-    {"item_1", &UserFields::item_1},
-    {"item_2", &UserFields::item_2},
-    {"item_3", &UserFields::item_3},
-    {"item_4", &UserFields::item_4},
-    {"item_5", &UserFields::item_5},
-    {"item_6", &UserFields::item_6},
-    {"item_7", &UserFields::item_7},
-    {"item_8", &UserFields::item_8},
-    {"available_mission", &UserFields::available_mission},
-    {"available_mission_type", &UserFields::available_mission_type},
-    {"available_mission_sub_type", &UserFields::available_mission_sub_type},
-    {"win_count", &UserFields::win_count},
-    {"lose_count", &UserFields::lose_count},
-    {"got_first_dragon", &UserFields::got_first_dragon},
-    {"review", &UserFields::review},
-};
-struct TextKey {
-    const char* key;
-    std::string UserFields::*field;
-};
-const TextKey kPurchaseTexts[] = {
-    {"user_code", &UserFields::user_code},         {"facebook_id", &UserFields::facebook_id},
-    {"facebook_name", &UserFields::facebook_name}, {"facebook_pic", &UserFields::facebook_pic},
-    {"bundle_id", &UserFields::bundle_id},
-};
 
 }  // namespace
 
@@ -603,21 +583,13 @@ void LobbyScene::onResponseSummon(const std::string& answer) {
 }
 
 void LobbyScene::onResponseEvent(const std::string& answer) {
-    rapidjson::Document document;
-    document.Parse(answer.c_str());
-    if (document.HasParseError() || !document.IsObject()) return;
+    std::unique_ptr<PacketMap> packets(ResponseParser::parse(kParseResult | kParseUser, answer.c_str()));
+    if (!packets) return;
     m_commonUtil.playEffect("sound/buy_success.mp3");
-    auto result = document.FindMember("result_packet");
-    if (result == document.MemberEnd() || !result->value.IsObject()) return;
-    if (readInt(result->value, "status", -1) != 0) return;
-    auto userJson = document.FindMember("user_packet");
-    if (userJson == document.MemberEnd() || !userJson->value.IsObject()) return;
-    UserPacket* user = StaticVars::s_userPacket ? StaticVars::s_userPacket->clone() : UserPacket::create();
-    for (const IntKey& key : kPurchaseInts)
-        user->*key.field = readInt(userJson->value, key.key, user->*key.field);
-    for (const TextKey& key : kPurchaseTexts)
-        user->*key.field = readText(userJson->value, key.key, user->*key.field);
-    StaticVars::replaceUserPacket(user);
+    auto* result = packetAt<ResultPacket>(packets.get(), "RESULT_PACKET");
+    auto* user = packetAt<UserPacket>(packets.get(), "USER_PACKET");
+    if (!result || result->status != 0 || !user) return;
+    StaticVars::replaceUserPacket(purchasedUser(*user, StaticVars::s_userPacket));
     isLobbyBar = true;
     setStatusLobbyBar();
     refreshStatus();

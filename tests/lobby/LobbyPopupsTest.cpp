@@ -316,24 +316,31 @@ TEST_F(LobbyPopupsTest, AnEventPurchaseAnswerUpdatesTheUserAndKeepsWhatItLeavesO
     struct Case {
         std::string answer;
         int coins;
+        int cash;
+        std::string code;
         int sounds;
     };
     const Case cases[] = {
-        {R"({"result_packet":{"status":0,"message":""},"user_packet":{"user_id":"42","coins":"999","level":"31"}})",
-         999, 1},
+        {R"({"result_packet":{"status":0,"message":""},"user_packet":{"user_id":"42","coins":"999","level":"31","cash":"7","user_code":"X9"}})",
+         999, 7, "X9", 1},
         {R"({"result_packet":{"status":1,"message":"no"},"user_packet":{"user_id":"42","coins":"999"}})", 500,
-         1},
-        {"{broken", 500, 0},
+         3, "C1", 1},
+        {R"({"result_packet":{"status":0,"message":""}})", 500, 3, "C1", 1},
+        {"{broken", 500, 3, "C1", 0},
     };
     for (const Case& c : cases) {
         setUser(30, 5);
         StaticVars::s_userPacket->coins = 500;
         StaticVars::s_userPacket->update_date = "2026-01-01 00:00:00";
+        StaticVars::s_userPacket->cash = 3;
+        StaticVars::s_userPacket->user_code = "C1";
         setCards({{1, 1, 100}});
         LobbyScene* scene = openAndSettle();
         harness.audio()->clear();
         scene->onResponseEvent(c.answer);
         EXPECT_EQ(c.coins, StaticVars::s_userPacket->coins) << c.answer;
+        EXPECT_EQ(c.cash, StaticVars::s_userPacket->cash) << c.answer;
+        EXPECT_EQ(c.code, StaticVars::s_userPacket->user_code) << c.answer;
         EXPECT_EQ("Tester", StaticVars::s_userPacket->user_name);
         EXPECT_EQ("2026-01-01 00:00:00", StaticVars::s_userPacket->update_date);
         EXPECT_EQ(c.sounds, harness.audio()->count(Kind::kPlayEffect));
