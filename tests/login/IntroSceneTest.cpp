@@ -15,6 +15,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/login/LoginStage.h"
 
@@ -87,6 +88,54 @@ bool storedFirstTime() {
 }
 
 }  // namespace
+
+TEST(IntroStory, TheFrameBackgroundsCaptionAndSkipStandWhereTheyShould) {
+    StoryStage story;
+    ASSERT_NE(story.intro, nullptr);
+    CommonView* view = story.intro->getMainView();
+    ASSERT_NE(view, nullptr);
+    const float w = view->getContentSize().width;
+    const float h = view->getContentSize().height;
+    engine::Sprite* frame = pictureChild(view, "intro_main.png");
+    ASSERT_NE(frame, nullptr);
+    const float frameHeight = frame->getContentSize().height;
+    LxButton* skip = story.intro->getSkipButton();
+    ASSERT_NE(skip, nullptr);
+    engine::Label* skipCaption = story.stage.harness.findLabel("Skip", skip);
+    engine::Label* caption = story.stage.harness.findLabel(kCaptions[0]);
+    ASSERT_TRUE(skipCaption && caption);
+
+    expectPlacements({
+        {"frame", frame, {w / 2, h / 2}, {0.5f, 0.5f}, 3},
+        {"background 1",
+         pictureChild(view, "intro_bg_1.jpg"),
+         {w / 2, h / 2 + frameHeight / 2},
+         {0.5f, 1},
+         2},
+        {"background 2",
+         pictureChild(view, "intro_bg_2.jpg"),
+         {w / 2, h / 2 - frameHeight / 2 + 100},
+         {0.5f, 0},
+         2},
+        {"background 3",
+         pictureChild(view, "intro_bg_3.jpg"),
+         {w / 2, h / 2 + frameHeight / 2},
+         {0.5f, 1},
+         2},
+        {"caption", caption, {frame->getContentSize().width / 2, 166}, {0.5f, 0.5f}, 0},
+        {"Skip", skip, {462 + w / 2, h / 2 - 260}, {0.5f, 0.5f}, 4},
+        {"Skip caption", skipCaption, {100, 30}, {0.5f, 0.5f}, 0},
+    });
+    EXPECT_EQ(caption->getParent(), frame);
+    EXPECT_TRUE(endsWith(caption->getBMFontFilePath(), "fonts/ChunkFive_outline_30.fnt"));
+    EXPECT_EQ(caption->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    EXPECT_NEAR(caption->getMaxLineWidth(), 877, 0.01);
+    EXPECT_EQ(skip->getContentSize(), engine::Size(200, 60));
+    EXPECT_EQ(skip->getButtonType(), kButtonTypeTint);
+    EXPECT_TRUE(endsWith(skipCaption->getTTFFontFilePath(), "fonts/Chunkfive.otf"));
+    EXPECT_EQ(skipCaption->getSystemFontSize(), 30);
+    EXPECT_EQ(skipCaption->getTextColor(), engine::Color4B(59, 32, 18, 255));
+}
 
 TEST(IntroStory, CaptionsAndBackgroundsFollowTheTimeline) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Common/PopupView.h"
+#include "Classes/CommonView.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/IntroScene.h"
@@ -121,6 +122,29 @@ TEST(LoadingSceneStart, LoadsTheSharedSheetsAndSoundsBehindTheAnimatedLoadingTex
         EXPECT_NE(stage.harness.findLabel(text), nullptr) << text;
     }
     EXPECT_TRUE(stage.settled<LoadingScene>()->isLobbyBar == false);
+}
+
+TEST(LoadingSceneStart, TheLoadingPictureAndTextStandWhereTheyShould) {
+    LoginStage stage;
+    LoadingScene* loading = stage.startLoading();
+    ASSERT_NE(loading, nullptr);
+    CommonView* view = loading->getView();
+    ASSERT_NE(view, nullptr);
+    const engine::Size size = view->getContentSize();
+    engine::Label* text = stage.harness.findLabel("Loading", view);
+    ASSERT_NE(text, nullptr);
+
+    expectPlacements({
+        {"view", view, view->getPosition(), view->getAnchorPoint(), 0},
+        {"picture",
+         pictureChild(view, "loading_intro.jpg"),
+         {size.width / 2, size.height / 2},
+         {0.5f, 0.5f},
+         0},
+        {"text", text, {size.width / 2 - 75, 105}, {0, 0.5f}, 0},
+    });
+    EXPECT_TRUE(endsWith(text->getBMFontFilePath(), "fonts/ChunkFive_outline_33.fnt"));
+    EXPECT_EQ(text->getColor(), engine::Color3B::WHITE);
 }
 
 TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheLobby) {

@@ -13,8 +13,10 @@
 #include "engine/core/TransitionScene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "libs/LxLib/network/LxHttpClient.h"
 #include "tests/support/ScriptedHost.h"
 
@@ -33,6 +35,31 @@ std::string testFolder() {
 }
 
 }  // namespace
+
+void expectPlacements(const std::vector<Placement>& placements) {
+    for (const Placement& p : placements) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.node, nullptr);
+        EXPECT_NEAR(p.node->getPosition().x, p.position.x, 0.01);
+        EXPECT_NEAR(p.node->getPosition().y, p.position.y, 0.01);
+        EXPECT_NEAR(p.node->getAnchorPoint().x, p.anchor.x, 0.001);
+        EXPECT_NEAR(p.node->getAnchorPoint().y, p.anchor.y, 0.001);
+        EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+    }
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+engine::Sprite* pictureChild(const engine::Node* parent, const std::string& file) {
+    if (!parent) return nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child);
+        if (sprite && sprite->getTexture() && endsWith(sprite->getTexture()->getPath(), file)) return sprite;
+    }
+    return nullptr;
+}
 
 LoginStage::LoginStage(bool keepSettings) : _savedConfig(Config::shared()) {
     dataDir = testFolder();

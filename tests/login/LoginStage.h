@@ -10,9 +10,24 @@
 
 namespace engine {
 class Layer;
+class Node;
+class Sprite;
 }  // namespace engine
 
 class LoadingScene;
+
+// Where one node of a screen should stand.
+struct Placement {
+    const char* what;
+    const engine::Node* node;
+    engine::Vec2 position;
+    engine::Vec2 anchor;
+    int z;
+};
+void expectPlacements(const std::vector<Placement>& placements);
+// The child of the parent drawn from the picture file, or null.
+engine::Sprite* pictureChild(const engine::Node* parent, const std::string& file);
+bool endsWith(const std::string& text, const std::string& end);
 
 // One login test: the scene harness, a stub game and promotion server on 127.0.0.1 that answers every
 // request of the start sequence with a success, a settings store in a folder of the test's own, and

@@ -12,6 +12,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "libs/LxLib/ui/LxButton.h"
 #include "tests/login/LoginStage.h"
 
 using engine::EditBox;
@@ -75,6 +77,67 @@ TEST(NamePopup, ANewPlayerIsAskedForANameAndAnEmptyNameSendsNothing) {
     EXPECT_TRUE(stage.harness.popups().empty());
     EXPECT_NE(stage.harness.find(std::to_string(LoadingScene::kNamePopupTag)), nullptr);
     EXPECT_EQ(stage.settled<LoadingScene>(), loading);
+}
+
+TEST(NamePopup, ThePopupItsTextBoxAndItsButtonAreLaidOutAsDesigned) {
+    LoginStage stage;
+    LoadingScene* loading = openNamePopup(stage);
+    ASSERT_NE(loading, nullptr);
+    engine::Node* popupView = stage.harness.find(std::to_string(LoadingScene::kNamePopupTag));
+    ASSERT_NE(popupView, nullptr);
+    const engine::Size size = popupView->getContentSize();
+    engine::Label* prompt =
+        stage.harness.findLabel("It's your first time.\nPlease Input User Name", popupView);
+    ASSERT_NE(prompt, nullptr);
+    engine::Node* popup = prompt->getParent();
+    // The text box shows "User Name" too, as its placeholder: the title is the one on the popup.
+    engine::Label* title = stage.harness.findLabel("User Name", popup);
+    engine::Label* okLabel = stage.harness.findLabel("OK", popup);
+    ASSERT_TRUE(title && okLabel);
+    engine::Node* ok = okLabel->getParent();
+    EXPECT_NE(dynamic_cast<LxButton*>(ok), nullptr);
+    const engine::Size frame = popup->getContentSize();
+    const engine::Size button = ok->getContentSize();
+    EditBox* box = loading->getNameBox();
+    engine::LayerColor* dim = nullptr;
+    for (engine::Node* child : popupView->getChildren()) {
+        if (!dim) dim = dynamic_cast<engine::LayerColor*>(child);
+    }
+    ASSERT_NE(dim, nullptr);
+
+    expectPlacements({
+        {"dimmer", dim, {0, 0}, dim->getAnchorPoint(), 0},
+        {"popup", popup, {size.width / 2, size.height / 2}, {0.5f, 0.5f}, 0},
+        {"title", title, {frame.width / 2, frame.height - 21}, {0.5f, 0.5f}, 0},
+        {"prompt", prompt, {33, frame.height - 50}, {0, 1}, 0},
+        {"name box", box, {size.width / 2, size.height / 2 - 20}, {0.5f, 0.5f}, 0},
+        {"OK button", ok, {frame.width / 2, 15 + button.height / 2}, {0.5f, 0.5f}, 0},
+        {"OK caption", okLabel, {button.width / 2, button.height / 2 - 5}, {0.5f, 0.5f}, 0},
+    });
+    EXPECT_EQ(dim->getContentSize(), size);
+    EXPECT_EQ(dim->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(dim->getOpacity(), 150);
+    EXPECT_EQ(popup->getParent(), popupView);
+    EXPECT_EQ(box->getParent(), popupView);
+    EXPECT_TRUE(endsWith(title->getBMFontFilePath(), "fonts/ChunkFive_outline_23.fnt"));
+    EXPECT_TRUE(endsWith(prompt->getBMFontFilePath(), "fonts/ChunkFive_outline_25.fnt"));
+    EXPECT_TRUE(endsWith(okLabel->getBMFontFilePath(), "fonts/ChunkFive_outline_25.fnt"));
+    EXPECT_NEAR(prompt->getMaxLineWidth(), frame.width - 55, 0.01);
+
+    EXPECT_EQ(box->getContentSize(), engine::Size(340, 55));
+    EXPECT_EQ(box->getFontName(), "Droid Sans");
+    EXPECT_EQ(box->getFontSize(), 25);
+    EXPECT_EQ(box->getFontColor(), engine::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(box->getMaxLength(), 12);
+    EXPECT_EQ(box->getReturnType(), EditBox::KeyboardReturnType::DONE);
+    EXPECT_EQ(box->getInputFlag(), EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
+    EXPECT_EQ(box->getDelegate(), loading);
+
+    // The popup and its text box start transparent; all of it has faded in after 0.7 s.
+    for (engine::Node* node : {popup, static_cast<engine::Node*>(box), static_cast<engine::Node*>(title),
+                               static_cast<engine::Node*>(prompt), ok, static_cast<engine::Node*>(okLabel)}) {
+        EXPECT_EQ(node->getOpacity(), 255);
+    }
 }
 
 TEST(NamePopup, TheNameReachesTheServerAsTypedWithinTheBoxRules) {
