@@ -37,14 +37,6 @@ SpriteFrame* frameNamed(const std::string& name) {
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 
-Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
 Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, const Vec2& anchor,
                       const Vec2& position, int z) {
     Label* label = Label::createWithBMFont(font, text, TextHAlignment::LEFT);
@@ -56,6 +48,34 @@ Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, c
 }
 
 }  // namespace
+
+using CardArt::addSprite;
+using CardArt::removeSlot;
+
+namespace CardArt {
+
+SpriteFrame* pictureFrame(const std::string& name) {
+    SpriteFrame* frame = frameNamed(name);
+    if (!frame) log("Invalid spriteFrameName: %s", name.c_str());
+    return frame;
+}
+
+Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+float applyWidth(Sprite* picture, float width, float lastFactor) {
+    const float own = picture->getContentSize().width;
+    if (own <= 0) return lastFactor;
+    picture->setScale(width / own);
+    return width / own;
+}
+
+}  // namespace CardArt
 
 std::string CardSprite::pictureBase(int dragonId) {
     return itoa(dragonId / 10 * 10);
@@ -73,35 +93,24 @@ CardSprite* CardSprite::createWithSpriteFrameName(DragonPacket* packet) {
 CardSprite* CardSprite::createWithSpriteFrameName(const std::string& pictureBaseName, DragonPacket* packet) {
     if (!packet) return nullptr;
     std::string name = pictureName(pictureBaseName, packet->level);
-    SpriteFrame* picture = frameNamed(name);
-    if (!picture) {
-        log("Invalid spriteFrameName: %s", name.c_str());
-        return nullptr;
-    }
-    return createWithSpriteFrame(picture, name, packet);
+    SpriteFrame* picture = CardArt::pictureFrame(name);
+    return picture ? createWithSpriteFrame(picture, name, packet) : nullptr;
 }
 
 CardSprite* CardSprite::createWithSpriteFrame(SpriteFrame* picture, const std::string& pictureName,
                                               DragonPacket* packet) {
     auto* card = new CardSprite();
-    if (!card->initCard(picture, pictureName, packet)) {
-        delete card;
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
+    return CardArt::keepIfBuilt(card, card->initCard(picture, pictureName, packet));
 }
 
 CardSprite* CardSprite::create(DragonPacket* packet) {
     auto* card = new CardSprite();
-    if (!card->Sprite::init()) {
-        delete card;
-        return nullptr;
+    const bool built = card->Sprite::init();
+    if (built && packet) {
+        card->_packet = packet;
+        packet->retain();
     }
-    card->_packet = packet;
-    if (packet) packet->retain();
-    card->autorelease();
-    return card;
+    return CardArt::keepIfBuilt(card, built);
 }
 
 CardSprite::~CardSprite() {
@@ -148,13 +157,6 @@ void CardSprite::addStars() {
     }
     for (int i = 0; i < _packet->star_count; ++i)
         addSprite(this, "c_card_star.png", Vec2(20 + 20 * i, 46.5f), 3);
-}
-
-template <class Slot>
-void CardSprite::removeSlot(Slot*& slot) {
-    if (!slot) return;
-    slot->removeFromParentAndCleanup(true);
-    slot = nullptr;
 }
 
 void CardSprite::setSkillType(bool on) {
@@ -248,10 +250,7 @@ void CardSprite::setSelectCover(bool selected) {
 }
 
 void CardSprite::setWidth(float width) {
-    const float own = getContentSize().width;
-    if (own <= 0) return;
-    _widthScale = width / own;
-    setScale(_widthScale);
+    _widthScale = CardArt::applyWidth(this, width, _widthScale);
 }
 
 void CardSprite::setColor(const Color3B& color) {

@@ -6,11 +6,42 @@
 
 namespace engine {
 class Label;
+class Node;
 class ProgressTimer;
 class SpriteFrame;
 }  // namespace engine
 
 class DragonPacket;
+
+// What both card pictures are built with.
+namespace CardArt {
+// The loaded frame of that name; null, with "Invalid spriteFrameName: <name>" in the log, when missing.
+engine::SpriteFrame* pictureFrame(const std::string& name);
+// A sprite of a loaded frame added to the parent; null when the frame is missing.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& frame, const engine::Vec2& position,
+                          int z);
+// Scales the picture uniformly to that width and gives the factor; the last factor when it has no width.
+float applyWidth(engine::Sprite* picture, float width, float lastFactor);
+
+// Takes a decoration off its picture and empties its slot.
+template <class Slot>
+void removeSlot(Slot*& slot) {
+    if (!slot) return;
+    slot->removeFromParentAndCleanup(true);
+    slot = nullptr;
+}
+
+// The new picture auto-released when it was built, otherwise released and null.
+template <class Picture>
+Picture* keepIfBuilt(Picture* picture, bool built) {
+    if (!built) {
+        picture->release();
+        return nullptr;
+    }
+    picture->autorelease();
+    return picture;
+}
+}  // namespace CardArt
 
 // The full-size picture of a card: the rank background with the dragon picture, frame, stars, skill icon
 // and labels laid on top, each decoration switched on and off through its setter.
@@ -64,8 +95,6 @@ private:
     bool initCard(engine::SpriteFrame* picture, const std::string& pictureName, DragonPacket* packet);
     void addArt(engine::SpriteFrame* picture);
     void addStars();
-    template <class Slot>
-    void removeSlot(Slot*& slot);
 
     std::string _pictureName;
     DragonPacket* _packet = nullptr;

@@ -18,22 +18,10 @@ constexpr float kSkillScale = 0.6f;
 constexpr float kStarHeight = 86;
 constexpr float kStarStep = 16;
 
-Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-template <class Slot>
-void removeSlot(Slot*& slot) {
-    if (!slot) return;
-    slot->removeFromParentAndCleanup(true);
-    slot = nullptr;
-}
-
 }  // namespace
+
+using CardArt::addSprite;
+using CardArt::removeSlot;
 
 std::string ThumbSprite::pictureName(const std::string& base, int level) {
     return base + (level < kFirstAwakenedLevel ? "_2.png" : "_3.png");
@@ -48,35 +36,24 @@ ThumbSprite* ThumbSprite::createWithSpriteFrameName(const std::string& pictureBa
                                                     DragonPacket* packet) {
     if (!packet) return nullptr;
     std::string name = pictureName(pictureBaseName, packet->level);
-    SpriteFrame* picture = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!picture) {
-        log("Invalid spriteFrameName: %s", name.c_str());
-        return nullptr;
-    }
-    return createWithSpriteFrame(picture, name, packet);
+    SpriteFrame* picture = CardArt::pictureFrame(name);
+    return picture ? createWithSpriteFrame(picture, name, packet) : nullptr;
 }
 
 ThumbSprite* ThumbSprite::createWithSpriteFrame(SpriteFrame* picture, const std::string& pictureName,
                                                 DragonPacket* packet) {
     auto* thumb = new ThumbSprite();
-    if (!thumb->initThumb(picture, pictureName, packet)) {
-        delete thumb;
-        return nullptr;
-    }
-    thumb->autorelease();
-    return thumb;
+    return CardArt::keepIfBuilt(thumb, thumb->initThumb(picture, pictureName, packet));
 }
 
 ThumbSprite* ThumbSprite::create(DragonPacket* packet) {
     auto* thumb = new ThumbSprite();
-    if (!thumb->Sprite::init()) {
-        delete thumb;
-        return nullptr;
+    const bool built = thumb->Sprite::init();
+    if (built && packet) {
+        thumb->_packet = packet;
+        packet->retain();
     }
-    thumb->_packet = packet;
-    if (packet) packet->retain();
-    thumb->autorelease();
-    return thumb;
+    return CardArt::keepIfBuilt(thumb, built);
 }
 
 ThumbSprite::~ThumbSprite() {
@@ -144,10 +121,7 @@ void ThumbSprite::setSelectCover(bool selected) {
 }
 
 void ThumbSprite::setWidth(float width) {
-    const float own = getContentSize().width;
-    if (own <= 0) return;
-    _widthScale = width / own;
-    setScale(_widthScale);
+    _widthScale = CardArt::applyWidth(this, width, _widthScale);
 }
 
 void ThumbSprite::setColor(const Color3B& color) {

@@ -79,6 +79,32 @@ TEST_F(CardSpriteTest, AMissingPictureGivesNoCardAndLogsItsName) {
               logged);
 }
 
+TEST_F(CardSpriteTest, ACardWithoutItsBackgroundOrPictureIsNotMadeAndKeepsNoPacket) {
+    SpriteFrame* picture = SpriteFrameCache::getInstance()->getSpriteFrameByName("1030_0.png");
+    ASSERT_NE(nullptr, picture);
+    struct Case {
+        int startRank;
+        SpriteFrame* picture;
+    };
+    const Case cases[] = {{9, picture}, {2, nullptr}};
+    for (const Case& c : cases) {
+        DragonPacket* packet = makeCard(1032, 5, c.startRank);
+        packet->retain();
+        AutoreleasePool::current().clear();
+        const unsigned int before = packet->getReferenceCount();
+        EXPECT_EQ(nullptr, CardSprite::createWithSpriteFrame(c.picture, "1030_0.png", packet)) << c.startRank;
+        if (c.picture) {
+            // The thumbnail's background does not depend on the rank.
+            EXPECT_NE(nullptr, ThumbSprite::createWithSpriteFrame(c.picture, "1030_0.png", packet));
+        } else {
+            EXPECT_EQ(nullptr, ThumbSprite::createWithSpriteFrame(c.picture, "1030_0.png", packet));
+        }
+        AutoreleasePool::current().clear();
+        EXPECT_EQ(before, packet->getReferenceCount()) << c.startRank;
+        packet->release();
+    }
+}
+
 TEST_F(CardSpriteTest, ACardOfKindZeroShowsOnlyItsBackground) {
     DragonPacket* packet = makeCard(0, 5, 3);
     CardSprite* card = CardSprite::createWithSpriteFrameName("1030", packet);
