@@ -1,5 +1,6 @@
 #include "tests/support/SceneHarness.h"
 
+#include <charconv>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -212,7 +213,11 @@ Node* SceneHarness::find(const std::string& tagPath, Node* from) const {
     std::string part;
     while (node && std::getline(parts, part, '/')) {
         if (part.empty()) continue;
-        node = node->getChildByTag(std::stoi(part));
+        // A step that is not a tag number leads nowhere, like a missing one.
+        int tag = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), tag);
+        if (error != std::errc() || end != part.data() + part.size()) return nullptr;
+        node = node->getChildByTag(tag);
     }
     return node;
 }

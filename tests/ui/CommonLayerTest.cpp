@@ -172,6 +172,17 @@ TEST_F(CommonLayerTest, TheStandardBarShowsTheUserPacket) {
     EXPECT_NEAR(66.667, energyBar->getPercentage(), 1e-3);
 }
 
+TEST_F(CommonLayerTest, TagPathsReachBarPartsAndBadStepsLeadNowhere) {
+    run({.status = true});
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    const Case cases[] = {{"100010/100013", true}, {"/100010//100013", true}, {"100010/999", false},
+                          {"100010/name", false},  {"100010/13x", false},     {"99999999999", false}};
+    for (const auto& c : cases) EXPECT_EQ(c.found, harness.find(c.path) != nullptr) << c.path;
+}
+
 TEST_F(CommonLayerTest, TheLobbyBarCanShowTheValuesFromBeforeTheBattle) {
     StaticVars::s_originUserPacket->coins = 999;
     StaticVars::s_originUserPacket->level = 6;
