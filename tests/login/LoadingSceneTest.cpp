@@ -207,6 +207,36 @@ TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheL
               (std::vector<std::string>{"Energy is Full Now! Come and Enjoy Journey", "3000"}));
 }
 
+TEST(LoadingSceneStart, AfterThePromotionRewardTheLobbyFollowsWhetherTheRefreshWorksOrNot) {
+    struct Case {
+        const char* name;
+        int httpStatus;
+        std::string body;
+        int coins;  // the player's coins in the lobby
+    };
+    const Case cases[] = {
+        {"refreshed", 200, fixtures::okWithUser().set("user_packet.coins", 99999L).str(), 99999},
+        {"refused", 200, LoginStage::resultOnly("result_failed"), 15000},
+        {"unreachable", 500, "", 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginStage stage;
+        StaticVars::s_isFirstTime = false;
+        stage.server.reply(kGameReward, LoginStage::resultOnly("result_ok"));
+        stage.server.replyStatus(kGetUser, c.httpStatus, c.body);
+        ASSERT_NE(stage.startLoading(), nullptr);
+        ASSERT_TRUE(stage.waitForAlert());
+        EXPECT_EQ(stage.server.count(kGetUser), 0u);
+        ASSERT_TRUE(stage.harness.host()->pressAlertButton("OK"));
+
+        ASSERT_TRUE(stage.waitForScene<LobbyScene>());
+        EXPECT_EQ(stage.server.count(kGetUser), 1u);
+        ASSERT_NE(StaticVars::s_userPacket, nullptr);
+        EXPECT_EQ(StaticVars::s_userPacket->coins, c.coins);
+    }
+}
+
 TEST(LoadingSceneStart, EachAnswerAfterTheLoginEndsWhereItShould) {
     struct Case {
         const char* name;
@@ -411,28 +441,31 @@ TEST(LoadingSceneRetries, TheSilentRetriesAreCountedAcrossMaintenanceAndLogin) {
     struct Case {
         const char* name;
         int maintenanceFailures;  // -1: every check fails
-        bool loginFails;
+        std::string loginAnswer;  // empty: the usual success
         size_t checksAtNotice;
         size_t loginsAtNotice;
     };
+    const std::string failed = LoginStage::resultOnly("result_failed");
+    // A success without the player's packet leaves nobody to go on with.
+    const std::string noPlayer = LoginStage::resultOnly("result_ok");
     const Case cases[] = {
-        {"maintenance check unreachable", -1, false, 6, 0},
-        {"three failed checks, then three failed logins", 3, true, 4, 3},
-        {"every login fails", 0, true, 1, 6},
+        {"maintenance check unreachable", -1, "", 6, 0},
+        {"three failed checks, then three failed logins", 3, failed, 4, 3},
+        {"every login fails", 0, failed, 1, 6},
+        {"every login answers without the player", 0, noPlayer, 1, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoginStage stage;
         auto checks = std::make_shared<std::atomic<int>>(0);
         const std::string ok = LoginStage::resultOnly("result_ok");
-        const std::string failed = LoginStage::resultOnly("result_failed");
         int maintenanceFailures = c.maintenanceFailures;
         stage.server.on(kMaintenance, [=](const StubRequest&) {
             int n = ++*checks;
             if (maintenanceFailures < 0) return StubReply{503, ""};
             return StubReply{200, n <= maintenanceFailures ? failed : ok};
         });
-        if (c.loginFails) stage.server.reply(kLogin, failed);
+        if (!c.loginAnswer.empty()) stage.server.reply(kLogin, c.loginAnswer);
         ASSERT_NE(stage.startLoading(), nullptr);
 
         ASSERT_TRUE(stage.waitForPopup("Network Error"));
