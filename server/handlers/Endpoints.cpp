@@ -61,9 +61,9 @@ const std::vector<Endpoint>& endpoints() {
     return table;
 }
 
-bool validateFields(const char* spec, std::vector<std::string>& values) {
-    size_t kinds = std::strlen(spec);
-    bool rest = kinds > 0 && spec[kinds - 1] == 'r';
+bool validateFields(const char* shape, std::vector<std::string>& values) {
+    size_t kinds = std::strlen(shape);
+    bool rest = kinds > 0 && shape[kinds - 1] == 'r';
     if (rest) {
         if (values.size() < kinds) return false;
         std::string joined = values[kinds - 1];
@@ -74,8 +74,8 @@ bool validateFields(const char* spec, std::vector<std::string>& values) {
         return false;
     }
     for (size_t i = 0; i < kinds; ++i) {
-        if (spec[i] == 'i' && !parseInt(values[i])) return false;
-        if (spec[i] == 'n' && values[i].empty()) return false;
+        if (shape[i] == 'i' && !parseInt(values[i])) return false;
+        if (shape[i] == 'n' && values[i].empty()) return false;
     }
     return true;
 }

@@ -26,8 +26,8 @@ struct Endpoint {
 
 const std::vector<Endpoint>& endpoints();
 
-// Checks a split payload against a field spec (joining a trailing 'r'); false when it does not fit.
-bool validateFields(const char* spec, std::vector<std::string>& values);
+// Checks a split payload against its field kinds (joining a trailing 'r'); false when it does not fit.
+bool validateFields(const char* kinds, std::vector<std::string>& values);
 
 // Handlers, grouped by the file that holds them.
 namespace handlers {

@@ -13,6 +13,7 @@ enum Spot { kExpSpot = 0, kBattleSpot = 1, kCoinSpot = 2, kChestSpot = 3, kBigCh
 // Weights of item1 .. item8 in chests and battle drops.
 constexpr std::array<int, 8> kDropWeights = {20, 12, 15, 20, 8, 3, 12, 10};
 constexpr double kBattleDropChance = 0.3;
+constexpr const char* kStaleProgress = "Your journey has moved on. Please continue from the lobby.";
 
 bool isBattle(int spot) {
     return spot == kBattleSpot || spot == kBossSpot;
@@ -166,13 +167,16 @@ Outcome giveupMission(Context& ctx, const Fields& f, JsonOut& out) {
 Outcome doMission(Context& ctx, const Fields& f, JsonOut& out) {
     std::optional<User> user = playerById(ctx, f.number(0));
     if (!user) return Outcome::fail("Unknown player");
+    if (f.number(2) != 0) return Outcome::fail("Malformed step");
     std::optional<RunningMission> running = ctx.store.missionOf(user->id);
-    if (!running || running->missionId != f.number(1) || f.number(2) != 0)
-        return Outcome::fail("That mission is not running");
-    const MissionInfo* info = ctx.catalogue.mission(running->missionId);
+    const MissionInfo* info = running ? ctx.catalogue.mission(running->missionId) : nullptr;
+    if (running && !info) return Outcome::fail("That mission is gone");
+    // A client whose progress is behind (an answer lost on the way, a mission ended elsewhere) would ask for
+    // the same step again and again; a refusal sends it to the lobby, which reads the running mission anew.
     int step = f.number(3);
-    if (!info || running->currentStep >= info->stepCount || step != running->currentStep + 1)
-        return Outcome::fail("Wrong step");
+    if (!running || running->missionId != f.number(1) || running->currentStep >= info->stepCount ||
+        step != running->currentStep + 1)
+        return Outcome::refuse(kStaleProgress);
     std::vector<Card> deck = deckOf(ctx, user->id);
     if (deck.empty()) return Outcome::refuse("Please Set with Play Cards in slots");
     if (!rules::spendEnergy(*user, ctx.now, rules::kStepEnergy)) return Outcome::fail("Not enough energy");

@@ -188,20 +188,25 @@ TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
     std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
+    // Progress the client does not share sends it to the lobby (status 2), which reads the mission anew.
     struct Case {
         const char* what;
         Payload payload;
+        int status;
     };
     const Case cases[] = {
-        {"a step ahead", {userId, 1, 2, date}},
-        {"the step already walked", {userId, 1, 0, date}},
-        {"another mission", {userId, 2, 1, date}},
-        {"another player", {userId + 1, 1, 1, date}},
+        {"a step ahead", {userId, 1, 2, date}, 2},
+        {"the step already walked", {userId, 1, 0, date}, 2},
+        {"another mission", {userId, 2, 1, date}, 2},
+        {"another player", {userId + 1, 1, 1, date}, 1},
     };
     for (const Case& c : cases) {
         std::string before = snapshot(server.dbPath());
         Answer answer = client.send(Endpoint::kDoMission, c.payload);
-        EXPECT_EQ(answer.status(), 1) << c.what;
+        EXPECT_EQ(answer.status(), c.status) << c.what;
+        if (c.status == 2) {
+            EXPECT_FALSE(answer.message().empty()) << c.what;
+        }
         EXPECT_EQ(answer.get<DoMissionPacket>("DO_MISSION_PACKET"), nullptr) << c.what;
         EXPECT_EQ(snapshot(server.dbPath()), before) << c.what;
     }
@@ -210,6 +215,12 @@ TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
             {server.now() + 30 * 300, userId});
     std::string before = snapshot(server.dbPath());
     EXPECT_EQ(client.send(Endpoint::kDoMission, {userId, 1, 1, date}).status(), 1);
+    EXPECT_EQ(snapshot(server.dbPath()), before);
+
+    // A mission given up (on another device, say) no longer takes steps.
+    ASSERT_EQ(client.send(Endpoint::kGiveupMission, {userId, 1}).status(), 0);
+    before = snapshot(server.dbPath());
+    EXPECT_EQ(client.send(Endpoint::kDoMission, {userId, 1, 1, date}).status(), 2);
     EXPECT_EQ(snapshot(server.dbPath()), before);
 }
 
