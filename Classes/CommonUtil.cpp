@@ -73,10 +73,13 @@ std::string toScoreString(long value) {
 
 void replaceString(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
+    // The search resumes where the replacement starts, so text it joins with what follows is searched
+    // too; a replacement holding the search text is stepped over, or it would be replaced forever.
+    const size_t step = to.find(from) == std::string::npos ? 0 : to.size();
     size_t position = text.find(from);
     while (position != std::string::npos) {
         text.replace(position, from.size(), to);
-        position = text.find(from, position + to.size());
+        position = text.find(from, position + step);
     }
 }
 

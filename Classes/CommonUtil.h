@@ -10,7 +10,8 @@ std::string stringf(const char* format, ...) __attribute__((format(printf, 1, 2)
 std::string itoa(int value);
 // Decimal text with "," between groups of three digits: 1234567 -> "1,234,567".
 std::string toScoreString(long value);
-// Replaces every occurrence, left to right; an empty search text changes nothing.
+// Replaces every occurrence, left to right, searching again from each replacement; an empty search text
+// changes nothing.
 void replaceString(std::string& text, const std::string& from, const std::string& to);
 // Pieces between separators; the remainder after the last separator is always a piece, even when empty.
 std::vector<std::string> split(const std::string& text, char separator);

@@ -77,6 +77,7 @@ TEST(ReplaceString, replacesEveryOccurrenceLeftToRight) {
         {"", "x", "y", ""},
         {"abc", "", "y", "abc"},
         {"aa", "a", "aa", "aaaa"},  // the replacement is not searched again
+        {"aabb", "ab", "a", "aa"},  // the replacement joined with what follows is searched again
     };
     for (const Case& c : cases) {
         std::string text = c.text;
