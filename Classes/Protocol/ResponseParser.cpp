@@ -102,12 +102,12 @@ void readDouble(const Value& value, Rule rule, double& out) {
 }
 
 template <class Fields>
-void readField(const Value& value, const Field<Fields>& spec, Fields& out) {
-    if (spec.intMember) readInt(value, spec.rule, out.*spec.intMember);
-    if (spec.doubleMember) readDouble(value, spec.rule, out.*spec.doubleMember);
-    if (spec.stringMember && spec.rule == Rule::kS && value.IsString())
-        (out.*spec.stringMember).assign(value.GetString(), value.GetStringLength());
-    if (spec.boolMember && spec.rule == Rule::kB && value.IsBool()) out.*spec.boolMember = value.GetBool();
+void readField(const Value& value, const Field<Fields>& entry, Fields& out) {
+    if (entry.intMember) readInt(value, entry.rule, out.*entry.intMember);
+    if (entry.doubleMember) readDouble(value, entry.rule, out.*entry.doubleMember);
+    if (entry.stringMember && entry.rule == Rule::kS && value.IsString())
+        (out.*entry.stringMember).assign(value.GetString(), value.GetStringLength());
+    if (entry.boolMember && entry.rule == Rule::kB && value.IsBool()) out.*entry.boolMember = value.GetBool();
 }
 
 // The fields of one packet kind, found by key in one pass over an object's members. As with a lookup by
