@@ -2,7 +2,9 @@
 
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
 
@@ -12,20 +14,34 @@ constexpr float kGrowSeconds = 0.4f;
 
 }  // namespace
 
-LobbyPopupView* LobbyPopupView::createWithFrameName(const std::string& frameName) {
-    Sprite* frame = Sprite::createWithSpriteFrameName(frameName);
-    if (!frame) return nullptr;
-    auto* view = new LobbyPopupView();
-    if (!view->initPopup(frame)) {
-        delete view;
-        return nullptr;
+namespace LobbyArt {
+
+Label* centredLabel(const char* font, const std::string& text) {
+    Label* label = Label::createWithBMFont(font, text);
+    if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    return label;
+}
+
+void labelButton(LxButton* button, const char* font, const std::string& text, float below) {
+    if (!button) return;
+    if (Label* label = centredLabel(font, text)) {
+        const Size& size = button->getContentSize();
+        label->setPosition(size.width / 2, size.height / 2 - below);
+        button->addChild(label, 1);
     }
-    view->autorelease();
-    return view;
+}
+
+}  // namespace LobbyArt
+
+LobbyPopupView* LobbyPopupView::createWithFrameName(const std::string& frameName) {
+    return createWithFrame(Sprite::createWithSpriteFrameName(frameName));
 }
 
 LobbyPopupView* LobbyPopupView::createWithFile(const std::string& path) {
-    Sprite* frame = Sprite::create(path);
+    return createWithFrame(Sprite::create(path));
+}
+
+LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
     if (!frame) return nullptr;
     auto* view = new LobbyPopupView();
     if (!view->initPopup(frame)) {

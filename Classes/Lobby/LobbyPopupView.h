@@ -5,8 +5,18 @@
 #include "Classes/CommonView.h"
 
 namespace engine {
+class Label;
 class LayerColor;
-}
+}  // namespace engine
+class LxButton;
+
+// The texts the lobby writes on its views and buttons.
+namespace LobbyArt {
+// A bitmap-font label anchored at its centre.
+engine::Label* centredLabel(const char* font, const std::string& text);
+// Writes the text centred on the button, `below` under its middle.
+void labelButton(LxButton* button, const char* font, const std::string& text, float below);
+}  // namespace LobbyArt
 
 // A full-screen popup of the lobby: the dimmed scene and a frame at the view's centre that grows in.
 class LobbyPopupView : public CommonView {
@@ -23,6 +33,7 @@ protected:
     LobbyPopupView() = default;
 
 private:
+    static LobbyPopupView* createWithFrame(engine::Sprite* frame);
     bool initPopup(engine::Sprite* frame);
 
     engine::Sprite* _frame = nullptr;

@@ -49,21 +49,10 @@ int drawPercent() {
     return std::rand() % 100;
 }
 
-Label* centredLabel(const char* font, const std::string& text) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    return label;
-}
-
 LxButton* labelledButton(Ref* target, const char* frame, const char* font, const std::string& text,
                          float below, const LxButton::Callback& callback) {
     LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
-    if (!button) return nullptr;
-    if (Label* label = centredLabel(font, text)) {
-        const Size& size = button->getContentSize();
-        label->setPosition(size.width / 2, size.height / 2 - below);
-        button->addChild(label, 1);
-    }
+    LobbyArt::labelButton(button, font, text, below);
     return button;
 }
 
@@ -270,7 +259,7 @@ void LobbyScene::showNewsPopup(bool atStart) {
         list->setPosition(size.width / 2, 288);
         frame->addChild(list, 1, kTagListScroll);
     }
-    if (Label* empty = centredLabel(kFont30, "No News")) {
+    if (Label* empty = LobbyArt::centredLabel(kFont30, "No News")) {
         empty->setPosition(size.width / 2, 288);
         frame->addChild(empty, 1, kTagListPicture);
     }

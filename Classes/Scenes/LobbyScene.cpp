@@ -80,23 +80,10 @@ struct MoreButton {
     void (LobbyScene::*action)();
 };
 
-Label* bitmapLabel(const char* font, const std::string& text) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    return label;
-}
-
-// A label centred on a button, the given distance below its middle.
-void labelButton(LxButton* button, const char* font, const std::string& text, float below) {
-    if (!button) return;
-    if (Label* label = bitmapLabel(font, text)) {
-        const Size& size = button->getContentSize();
-        label->setPosition(size.width / 2, size.height / 2 - below);
-        button->addChild(label, 1);
-    }
-}
-
 }  // namespace
+
+using LobbyArt::centredLabel;
+using LobbyArt::labelButton;
 
 Scene* LobbyScene::scene() {
     Scene* scene = Scene::create();
@@ -235,7 +222,7 @@ void LobbyScene::addSlot(int slot) {
         lock->setScale(row.scale);
         m_mainView->addChild(lock, 3);
     }
-    if (Label* text = bitmapLabel(row.lockFont, row.lockText)) {
+    if (Label* text = centredLabel(row.lockFont, row.lockText)) {
         text->setPosition(place.x, place.y - 65);
         m_mainView->addChild(text, row.textZ);
     }
@@ -325,7 +312,7 @@ void LobbyScene::addBottomBar() {
     }
     LxButton* main = dynamic_cast<LxButton*>(m_mainView->getChildByTag(kTagMainButton));
     if (!main) return;
-    m_mainButtonLabel = bitmapLabel(kMainButtonFont, "");
+    m_mainButtonLabel = centredLabel(kMainButtonFont, "");
     if (!m_mainButtonLabel) return;
     const Size& own = main->getContentSize();
     m_mainButtonLabel->setPosition(own.width / 2, own.height / 2 - 5);
@@ -456,7 +443,7 @@ void LobbyScene::showDetailDragon(LxButton* slot) {
     addChild(view, 1, kTagDetailView);
     Sprite* frame = view->getFrame();
     const Size& size = frame->getContentSize();
-    if (Label* title = bitmapLabel(kMainButtonFont, "Details")) {
+    if (Label* title = centredLabel(kMainButtonFont, "Details")) {
         title->setPosition(size.width / 2, size.height - 40);
         frame->addChild(title, 2);
     }
