@@ -396,6 +396,8 @@ TEST(LoadingSceneUpdate, TheUpdateOfferFollowsTheServerVersion) {
         {"forced update, Update", "1.0.1", "1", "Update", "Quit", 0, 0, "true"},
         {"optional update, Later goes on with the login", "1.1.0", "0", "Later", "Later", 1, 0, nullptr},
         {"optional update, Update", "2.0.0", "0", "Update", "Later", 0, 0, "false"},
+        // Only 1 takes Later away; the link tells the host of any value but 0.
+        {"other force value, Update", "1.0.1", "2", "Update", "Later", 0, 0, "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,6 +420,7 @@ TEST(LoadingSceneUpdate, TheUpdateOfferFollowsTheServerVersion) {
             EXPECT_EQ(alert.firstLabel, "Update");
             EXPECT_EQ(alert.secondLabel, c.secondLabel);
             EXPECT_EQ(loading->getUpdateUrl(), "market://details?id=orvanta");
+            EXPECT_EQ(loading->getForceUpdate(), std::stoi(c.force));
             ASSERT_TRUE(host->pressAlertButton(c.press));
             stage.harness.frame();
             if (c.logins > 0) {
