@@ -400,6 +400,25 @@ TEST(ScrollViewTest, OnlyRowsNearTheViewAreDrawnAndRowChangesAreSeenAtOnce) {
     EXPECT_TRUE(drawn(rows[21]));
 }
 
+TEST(ScrollViewTest, ARowSwappedIntoAStillListIsCulledWhereItLands) {
+    ListFixture f(Size(200, 300), Size(200, 100), 20);
+    f.stage.frame();
+    // One row out and one in: the same number of rows, the content where it was.
+    LxRankingList* content = f.list->getPanel()->getRankList();
+    content->removeChild(f.list->getChildrenNode().at(19), true);
+    Node* far = makeRow(Size(200, 100));
+    auto* button = LxButton::create(nullptr, Size(50, 50), nullptr, kButtonTypePlain);
+    button->setScrollView(f.list);
+    far->addChild(button);
+    far->setPosition(100, -1800);
+    content->addChild(far);
+    f.stage.frame();
+    EXPECT_FALSE(far->isVisible());
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(button->isEnable());
+    EXPECT_EQ(0u, f.stage.renderer()->countQuads(far));
+}
+
 TEST(ScrollViewTest, HorizontalRowsAreCulledByFourRowWidths) {
     ListFixture f(Size(300, 100), Size(100, 100), 0, SCROLL_DIRECTION_HORIZONTAL);
     std::vector<LxButton*> buttons;

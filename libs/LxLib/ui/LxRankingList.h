@@ -14,6 +14,7 @@ public:
     // The rows left visible by the last cull, in child order; forgotten whenever rows come or go.
     void setShownRows(std::vector<engine::Node*> rows);
     void forgetShownRows();
+    bool hasShownRows() const { return _shownValid; }
 
     using engine::Node::removeChild;
     void addChild(engine::Node* child) override;

@@ -285,12 +285,10 @@ void LxRankingPanel::cullRows() {
     const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
     LxRankingList* rows = list();
     const Vec2 content = rows->getPosition();
-    // Nothing moved since the last pass: every row keeps the visibility it was given.
-    const size_t count = rows->getChildren().size();
-    if (!_cullDirty && content == _culledOffset && count == _culledCount) return;
+    // Nothing moved and no row came or went since the last pass: every row keeps the visibility it was given.
+    if (!_cullDirty && content == _culledOffset && rows->hasShownRows()) return;
     _cullDirty = false;
     _culledOffset = content;
-    _culledCount = count;
     std::vector<Node*> shown;
     for (Node* row : rows->getChildren()) {
         const Vec2& p = row->getPosition();

@@ -87,10 +87,9 @@ private:
 
     // The scissor state found when the clip began, put back when it ends.
     bool _outerScissorOn = false;
-    // Where the content stood, and how many rows it had, when rows were last culled.
+    // Where the content stood when rows were last culled.
     bool _cullDirty = true;
     engine::Vec2 _culledOffset;
-    size_t _culledCount = 0;
     engine::Rect _outerScissorRect;
 
     bool _touchEnabled = true;
