@@ -68,7 +68,8 @@ int userLevelStart(int level) {
 
 bool addUserExp(User& u, int amount, int64_t now) {
     if (amount <= 0) return false;
-    u.exp += amount;
+    // As with cards, experience stops at the start of the top level, so the bar never runs past its end.
+    u.exp = std::min(u.exp + amount, std::max(u.exp, userLevelStart(kMaxUserLevel)));
     bool levelled = false;
     while (u.level < kMaxUserLevel && u.exp >= userLevelStart(u.level + 1)) {
         ++u.level;

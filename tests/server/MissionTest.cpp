@@ -184,6 +184,24 @@ TEST_F(MissionTest, aCardThatGainsALevelIsFlaggedInThatAnswerOnly) {
     (void)sawUserLevelup;
 }
 
+TEST_F(MissionTest, atTheTopLevelExperienceStopsSoTheBarNeverRunsPastItsEnd) {
+    makeStrong();
+    const int topStart = 74235;  // experience of levels 1 to 98
+    execSql(server.dbPath(), "UPDATE users SET level = 99, exp = ? WHERE id = ?", {topStart - 1, userId});
+    Answer start = client.send(Endpoint::kStartMission, {userId, 1});
+    ASSERT_EQ(start.status(), 0);
+    auto* mission = start.get<MissionPacket>("MISSION_PACKET");
+    ASSERT_NE(mission, nullptr);
+    Answer walked = step(*mission, client.send(Endpoint::kUserReload, {userId}).user()->update_date);
+    ASSERT_EQ(walked.status(), 0) << walked.body;
+    auto* result = walked.get<DoMissionPacket>("DO_MISSION_PACKET");
+    ASSERT_GT(result->exp, 1);
+    EXPECT_EQ(walked.user()->level, 99);
+    EXPECT_EQ(walked.user()->exp, topStart);
+    EXPECT_EQ(walked.user()->init_exp, 0);
+    EXPECT_LE(walked.user()->init_exp, walked.user()->need_exp);
+}
+
 TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
