@@ -27,13 +27,19 @@ std::string newPlayerLogin() {
     return LoginStage::loginAnswer().set("user_packet.got_first_dragon", 0L).str();
 }
 
-// Starts a new player's login and waits until the name popup has faded in.
-LoadingScene* openNamePopup(LoginStage& stage) {
+// Starts a new player's login and waits for the frame that shows the name popup.
+LoadingScene* showNamePopup(LoginStage& stage) {
     stage.server.reply("login/loginUser", newPlayerLogin());
     LoadingScene* loading = stage.startLoading();
     if (!loading) return nullptr;
     if (!stage.harness.waitFor([&] { return loading->getNameBox() != nullptr; })) return nullptr;
-    stage.harness.advance(0.7f);
+    return loading;
+}
+
+// The same, once the popup has faded in.
+LoadingScene* openNamePopup(LoginStage& stage) {
+    LoadingScene* loading = showNamePopup(stage);
+    if (loading) stage.harness.advance(0.7f);
     return loading;
 }
 
@@ -81,7 +87,7 @@ TEST(NamePopup, ANewPlayerIsAskedForANameAndAnEmptyNameSendsNothing) {
 
 TEST(NamePopup, ThePopupItsTextBoxAndItsButtonAreLaidOutAsDesigned) {
     LoginStage stage;
-    LoadingScene* loading = openNamePopup(stage);
+    LoadingScene* loading = showNamePopup(stage);
     ASSERT_NE(loading, nullptr);
     engine::Node* popupView = stage.harness.find(std::to_string(LoadingScene::kNamePopupTag));
     ASSERT_NE(popupView, nullptr);
@@ -133,11 +139,15 @@ TEST(NamePopup, ThePopupItsTextBoxAndItsButtonAreLaidOutAsDesigned) {
     EXPECT_EQ(box->getInputFlag(), EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
     EXPECT_EQ(box->getDelegate(), loading);
 
-    // The popup and its text box start transparent; all of it has faded in after 0.7 s.
-    for (engine::Node* node : {popup, static_cast<engine::Node*>(box), static_cast<engine::Node*>(title),
-                               static_cast<engine::Node*>(prompt), ok, static_cast<engine::Node*>(okLabel)}) {
-        EXPECT_EQ(node->getOpacity(), 255);
+    // All of it fades in together over 0.7 s.
+    const std::vector<engine::Node*> fading = {popup, box, title, prompt, ok, okLabel};
+    stage.harness.advance(0.35f);
+    for (engine::Node* node : fading) {
+        EXPECT_GT(node->getOpacity(), 96);
+        EXPECT_LT(node->getOpacity(), 160);
     }
+    stage.harness.advance(0.4f);
+    for (engine::Node* node : fading) EXPECT_EQ(node->getOpacity(), 255);
 }
 
 TEST(NamePopup, TheNameReachesTheServerAsTypedWithinTheBoxRules) {
