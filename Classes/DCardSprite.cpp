@@ -161,10 +161,11 @@ void CardSprite::addStars() {
 
 void CardSprite::setSkillType(bool on) {
     removeSlot(_skillIcon);
+    removeSlot(_skillRing);
     if (!on) return;
     const float H = getContentSize().height;
     _skillIcon = addSprite(this, stringf("skill_type_%02d.png", _packet->skill_type), Vec2(28, H - 29), 3);
-    addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), Vec2(28, H - 29), 4);
+    _skillRing = addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), Vec2(28, H - 29), 4);
 }
 
 void CardSprite::setLevelLabel(bool on) {

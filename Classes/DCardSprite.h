@@ -102,6 +102,7 @@ private:
     engine::Sprite* _selectCover = nullptr;
     bool _isSelected = false;
     engine::Sprite* _skillIcon = nullptr;
+    engine::Sprite* _skillRing = nullptr;  // goes with the skill icon
     engine::Sprite* _levelCircle = nullptr;
     engine::Label* _levelLabel = nullptr;
     engine::Label* _rankLabel = nullptr;

@@ -94,12 +94,13 @@ void ThumbSprite::addStars() {
 
 void ThumbSprite::setSkillType(bool on) {
     removeSlot(_skillIcon);
+    removeSlot(_skillRing);
     if (!on) return;
     const Vec2 place(17, getContentSize().height - 17);
     _skillIcon = addSprite(this, stringf("skill_type_%02d.png", _packet->skill_type), place, 3);
     if (_skillIcon) _skillIcon->setScale(kSkillScale);
-    if (Sprite* ring = addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), place, 3))
-        ring->setScale(kSkillScale);
+    _skillRing = addSprite(this, stringf("c_card_circle_%d.png", _packet->start_rank), place, 3);
+    if (_skillRing) _skillRing->setScale(kSkillScale);
 }
 
 void ThumbSprite::setLevelLabel(bool on) {

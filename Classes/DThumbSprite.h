@@ -53,6 +53,7 @@ private:
     engine::Sprite* _selectCover = nullptr;
     bool _isSelected = false;
     engine::Sprite* _skillIcon = nullptr;
+    engine::Sprite* _skillRing = nullptr;  // goes with the skill icon
     engine::Label* _levelLabel = nullptr;
     float _widthScale = 1.0f;
 };

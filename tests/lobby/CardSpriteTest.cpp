@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Classes/DCardSprite.h"
@@ -240,6 +241,32 @@ TEST_F(CardSpriteTest, SetWidthScalesUniformlyAndRemembersTheFactor) {
     thumb->setWidth(thumb->getContentSize().width * 0.9f);
     EXPECT_FLOAT_EQ(0.9f, thumb->getWidthScale());
     EXPECT_FLOAT_EQ(0.9f, thumb->getScale());
+}
+
+TEST_F(CardSpriteTest, SwitchingADecorationOnTwiceShowsItOnceAndOffTakesAllOfItAway) {
+    CardSprite* card = CardSprite::createWithSpriteFrameName(makeCard(1032, 5, 2));
+    ThumbSprite* thumb = ThumbSprite::createWithSpriteFrameName(makeCard(1032, 5, 2));
+    ASSERT_NE(nullptr, card);
+    ASSERT_NE(nullptr, thumb);
+    struct Case {
+        Node* picture;
+        std::function<void(bool)> set;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {card, [card](bool on) { card->setSkillType(on); }, {"skill_type_02.png", "c_card_circle_2.png"}},
+        {card, [card](bool on) { card->setLevelLabel(on); }, {"c_card_level_2.png"}},
+        {card, [card](bool on) { card->setSelectCover(on); }, {"ec_select_cover.png"}},
+        {thumb, [thumb](bool on) { thumb->setSkillType(on); }, {"skill_type_02.png", "c_card_circle_2.png"}},
+        {thumb, [thumb](bool on) { thumb->setSelectCover(on); }, {"ec_select_thumb.png"}},
+    };
+    for (const Case& c : cases) {
+        c.set(true);
+        c.set(true);
+        for (const std::string& frame : c.frames) EXPECT_EQ(1, countFrame(c.picture, frame)) << frame;
+        c.set(false);
+        for (const std::string& frame : c.frames) EXPECT_EQ(0, countFrame(c.picture, frame)) << frame;
+    }
 }
 
 TEST_F(CardSpriteTest, GreyCardsKeepTheirTextColoursWhileGreyThumbnailsTintTheirLevel) {
