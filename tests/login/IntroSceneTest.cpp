@@ -11,6 +11,7 @@
 #include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
@@ -170,6 +171,31 @@ TEST(IntroStory, CaptionsAndBackgroundsFollowTheTimeline) {
     ASSERT_EQ(story.backgrounds().size(), 1u);
     EXPECT_NEAR(story.backgrounds().at(0)->getPositionY(), thirdStartY + 850, 0.01);
     EXPECT_NE(story.stage.harness.findLabel(kCaptions[7]), nullptr);
+}
+
+TEST(IntroStory, TheFirstTwoBackgroundsDriftTheirWholeWayThenFadeAndGo) {
+    struct Case {
+        const char* file;
+        float moveEnds;  // seconds from the start
+        float rise;
+    };
+    const Case cases[] = {
+        {"intro_bg_1.jpg", 21.5f, 900},
+        {"intro_bg_2.jpg", 32.5f, -800},
+    };
+    StoryStage story;
+    ASSERT_NE(story.intro, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine::RefPtr<engine::Sprite> background(pictureChild(story.intro->getMainView(), c.file));
+        ASSERT_NE(background.get(), nullptr);
+        const float startY = background->getPositionY();
+        story.advanceTo(c.moveEnds + 0.05f);
+        EXPECT_NEAR(background->getPositionY(), startY + c.rise, 0.01);
+        EXPECT_GT(background->getOpacity(), 200);
+        story.advanceTo(c.moveEnds + 1.05f);
+        EXPECT_EQ(background->getParent(), nullptr);
+    }
 }
 
 TEST(IntroStory, TheLobbyFollowsTheEndOfTheStoryAndTheStoryIsMarkedSeen) {
