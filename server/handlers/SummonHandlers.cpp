@@ -9,7 +9,7 @@ namespace {
 
 const SummonOffer kOffers[] = {
     {"build1", 1, 4, 1, 1, {70, 25, 5, 0, 0}, {70, 25, 5, 0, 0}, "Not Enough of Bronze Chip."},
-    {"build2", 1, 5, 1, 1, {30, 50, 17, 3, 0}, {30, 50, 17, 3, 0}, "Not Enough of Silver Chip."},
+    {"build2", 1, 5, 1, 1, {0, 75, 20, 5, 0}, {0, 75, 20, 5, 0}, "Not Enough of Silver Chip."},
     {"build3", 1, 6, 1, 1, {0, 60, 30, 8, 2}, {0, 60, 30, 8, 2}, "Not Enough of Gold Chip."},
     {"build4", 10, 0, 10, 2, {0, 0, 70, 25, 5}, {0, 0, 70, 25, 5}, "Not Enough Gems."},
     {"build5", 5, 0, 5, 3, {0, 0, 80, 17, 3}, {70, 25, 5, 0, 0}, "Not Enough Gems."},

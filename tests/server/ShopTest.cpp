@@ -110,7 +110,7 @@ TEST_F(ShopTest, everySummonOfferDealsItsCardsAtItsRanksForItsPrice) {
     };
     const Case cases[] = {
         {Endpoint::kUpdateDragonBuild1, 1, 1, &UserFields::item_4, 1},
-        {Endpoint::kUpdateDragonBuild2, 1, 1, &UserFields::item_5, 1},
+        {Endpoint::kUpdateDragonBuild2, 1, 2, &UserFields::item_5, 1},
         {Endpoint::kUpdateDragonBuild3, 1, 2, &UserFields::item_6, 1},
         {Endpoint::kUpdateDragonBuild4, 2, 3, &UserFields::cash, 10},
         {Endpoint::kUpdateDragonBuild5, 3, 1, &UserFields::cash, 5},
