@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,40 @@ TEST(ScrollViewTest, APressStopsAThrowWhereItIs) {
     f.stage.advance(1.0f);
     EXPECT_FLOAT_EQ(stoppedAt, f.y());
     f.stage.up(at);
+}
+
+// A 300-point row of 100-point columns, thrown without paging after a last move of 8 points in 100 ms.
+TEST(ScrollViewTest, AnUnpagedRowIsThrownAndStopsAtItsEnds) {
+    struct Case {
+        const char* name;
+        int rows;
+        float startX;
+        float step;  // the finger's last move; negative is to the left
+        float target;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"left, free", 10, -200, -8, -328, 3.0f},         // speed 40: 120 points over 3.0 s
+        {"left, last column", 10, -650, -8, -700, 1.0f},  // stops where the last column meets the right edge
+        {"right, first column", 10, -100, 8, 0, 1.0f},
+        {"left, narrower than the view", 2, -20, -8, 0, 1.0f},  // at a third of the finger, still a throw
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListFixture f(Size(300, 100), Size(100, 100), c.rows, SCROLL_DIRECTION_HORIZONTAL);
+        f.list->setOffset(Vec2(c.startX, 0));
+        Vec2 at = f.centre();
+        ASSERT_TRUE(f.stage.down(at));
+        f.stage.nowMs += 100;
+        f.stage.move(at + Vec2(c.step, 0));
+        f.stage.up(at + Vec2(c.step, 0));
+        f.stage.advance(c.seconds - 0.1f);
+        EXPECT_GT(std::fabs(f.x() - c.target), 0.01f);
+        f.stage.advance(0.1f);
+        EXPECT_NEAR(c.target, f.x(), 1e-3);
+        EXPECT_FLOAT_EQ(0, f.list->getOffset().y);
+        EXPECT_EQ(std::vector<int>{0}, f.didScroll);
+    }
 }
 
 // Pages of 200 points, eight of them.
