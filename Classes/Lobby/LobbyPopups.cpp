@@ -178,13 +178,16 @@ void LobbyScene::summonAnimation() {
         }
         LayerColor* white = LayerColor::create(Color4B(255, 255, 255, 0), W, H);
         view->addChild(white, 5);
+        // Held here: the view may be taken away in the same frame as this fade ends.
         RefPtr<Sprite> keepLight(light);
+        RefPtr<Sprite> keepInner(inner);
+        RefPtr<Layer> keepLayer(layer);
         white->runAction(Sequence::create(DelayTime::create(1.4f), FadeIn::create(1.5f),
-                                          CallFunc::create([=] {
+                                          CallFunc::create([white, keepLight, keepInner, keepLayer] {
                                               white->removeFromParentAndCleanup(true);
                                               if (keepLight) keepLight->removeFromParentAndCleanup(true);
-                                              inner->removeFromParentAndCleanup(true);
-                                              layer->removeFromParentAndCleanup(true);
+                                              keepInner->removeFromParentAndCleanup(true);
+                                              keepLayer->removeFromParentAndCleanup(true);
                                           }),
                                           nullptr));
     });
