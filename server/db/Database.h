@@ -55,7 +55,6 @@ public:
 
     bool open(const std::string& path, std::string* error);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
 
     bool exec(const char* sql);
     bool begin() { return exec("BEGIN IMMEDIATE"); }

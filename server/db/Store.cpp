@@ -164,11 +164,6 @@ std::vector<User> Store::arenaCandidates(int exceptUserId, int minLevel, int max
     return out;
 }
 
-int Store::countBots() {
-    Statement q(db_, "SELECT COUNT(*) FROM users WHERE is_bot = 1");
-    return q.step() ? q.intAt(0) : 0;
-}
-
 std::vector<Card> Store::cardsOf(int userId) {
     std::string text = sql("SELECT ", kCardColumns, " FROM cards WHERE user_id = ? ORDER BY id");
     Statement q(db_, text.c_str());
@@ -426,13 +421,6 @@ bool Store::setBadgeCount(const std::string& deviceId, int count) {
                 "ON CONFLICT (device_id) DO UPDATE SET badge_count = excluded.badge_count");
     q.bind(1, deviceId).bind(2, count);
     return q.run();
-}
-
-std::optional<Store::DeviceInfo> Store::device(const std::string& deviceId) {
-    Statement q(db_, "SELECT push_token, badge_count FROM devices WHERE device_id = ?");
-    q.bind(1, deviceId);
-    if (!q.step()) return std::nullopt;
-    return DeviceInfo{q.textAt(0), q.intAt(1)};
 }
 
 bool Store::addInstall(const std::string& deviceId, const std::string& gameId) {

@@ -22,7 +22,6 @@ public:
     bool saveUser(const User& user);
     bool nameTaken(const std::string& name, int exceptUserId);
     std::vector<User> arenaCandidates(int exceptUserId, int minLevel, int maxLevel, int limit);
-    int countBots();
 
     std::vector<Card> cardsOf(int userId);
     std::optional<Card> cardOf(int userId, int cardId);
@@ -63,11 +62,6 @@ public:
     bool saveDevice(const std::string& deviceId, const std::string& bundle, const std::string& language,
                     const std::string& version, const std::string& token);
     bool setBadgeCount(const std::string& deviceId, int count);
-    struct DeviceInfo {
-        std::string pushToken;
-        int badgeCount = 0;
-    };
-    std::optional<DeviceInfo> device(const std::string& deviceId);
 
     bool addInstall(const std::string& deviceId, const std::string& gameId);
     bool installed(const std::string& deviceId, const std::string& gameId);
