@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/support/SceneHarness.h"
 
@@ -153,6 +156,147 @@ TEST_F(CommonLayerTest, EachBarPlacesItsFourPanelsByItsOffsets) {
         EXPECT_EQ(1, layer->reloads);
         EXPECT_TRUE(layer->barsRunningAtReload);
     }
+}
+
+namespace {
+
+// One part of a bar panel: where it stands in its parent, in front of what, and what it shows.
+struct PartCase {
+    const char* path;
+    int z;
+    const char* frame;  // the sprite frame shown, or null
+    const char* font;   // the bitmap font, or null
+    Vec2 anchor;
+    std::function<Vec2(const Size& parent, const Size& self)> at;
+};
+
+bool showsFrame(Node* node, const char* frame) {
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    if (auto* bar = dynamic_cast<ProgressTimer*>(node)) sprite = bar->getSprite();
+    SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    return sprite && wanted && sprite->isFrameDisplayed(wanted);
+}
+
+void expectParts(SceneHarness& harness, const std::vector<PartCase>& parts) {
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.path);
+        Node* node = harness.find(part.path);
+        ASSERT_NE(nullptr, node);
+        Vec2 at = part.at(node->getParent()->getContentSize(), node->getContentSize());
+        EXPECT_NEAR(at.x, node->getPositionX(), 1e-3);
+        EXPECT_NEAR(at.y, node->getPositionY(), 1e-3);
+        EXPECT_EQ(part.z, node->getLocalZOrder());
+        EXPECT_EQ(part.anchor, node->getAnchorPoint());
+        if (part.frame) {
+            EXPECT_TRUE(showsFrame(node, part.frame)) << part.frame;
+        }
+        if (part.font) {
+            auto* label = dynamic_cast<Label*>(node);
+            ASSERT_NE(nullptr, label);
+            EXPECT_EQ(part.font, label->getBMFontFilePath());
+        }
+    }
+}
+
+const char* const kFont15 = "fonts/ChunkFive_outline_15.fnt";
+const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
+const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
+const Vec2 kMiddle(0.5f, 0.5f);
+const Vec2 kRightMiddle(1, 0.5f);
+
+}  // namespace
+
+TEST_F(CommonLayerTest, TheStandardBarsPartsStandWhereTheyShould) {
+    run({.status = true});
+    ASSERT_NE(nullptr, harness.find("100030/100033"));
+    const float plus = harness.find("100030/100033")->getContentSize().width;
+    using S = const Size&;
+    expectParts(harness, {
+                             {"100010", 1, "c_exp_bg.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width / 2 - 350, p.height - s.height / 2 - 20); }},
+                             {"100010/100012", 1, "c_level_bg.png", nullptr, kMiddle,
+                              [](S p, S) { return Vec2(0, p.height / 2 + 5); }},
+                             {"100010/100012/1000121", 0, nullptr, kFont30, kMiddle,
+                              [](S p, S) { return Vec2(3 + p.width / 2, p.height / 2 - 5); }},
+                             {"100010/100011", 0, "c_exp_bar.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width / 2 - 2, p.height - s.height / 2 - 4); }},
+                             {"100010/100013", 0, nullptr, nullptr, kRightMiddle,
+                              [](S p, S) { return Vec2(p.width - 15, 16); }},
+                             {"100010/100014", 2, nullptr, kFont25, kRightMiddle,
+                              [](S p, S) { return Vec2(p.width - 20, p.height / 2 + 6); }},
+                             {"100020", 1, "c_common_bg.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width / 2 - 151, p.height - s.height / 2 - 20); }},
+                             {"100020/100021", 0, "c_energy_bar.png", nullptr, kMiddle,
+                              [](S p, S) { return Vec2(p.width / 2 - 2, p.height / 2); }},
+                             {"100020/100022", 1, "c_energy.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(s.width / 2 - 20, p.height / 2); }},
+                             {"100020/100024", 2, nullptr, kFont25, kRightMiddle,
+                              [](S p, S) { return Vec2(p.width - 20, p.height / 2 - 5); }},
+                             {"100020/100025", 0, nullptr, kFont15, Vec2(1, 1),
+                              [](S p, S) { return Vec2(p.width - 20, 0); }},
+                             {"100030", 1, "c_common_bg.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width / 2 + 55, p.height - s.height / 2 - 20); }},
+                             {"100030/100032", 1, "c_coin.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(s.width / 2 - 20, p.height / 2); }},
+                             {"100030/100033", 1, "c_btn_plus.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width - s.width / 2 + 28, p.height / 2); }},
+                             {"100030/100034", 2, nullptr, kFont25, kRightMiddle,
+                              [plus](S p, S) { return Vec2(p.width - plus / 2, p.height / 2 - 5); }},
+                             {"100040", 1, "c_common_bg.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width / 2 + 271, p.height - s.height / 2 - 20); }},
+                             {"100040/100042", 1, "c_cash.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(s.width / 2, p.height / 2); }},
+                             {"100040/100043", 1, "c_btn_plus.png", nullptr, kMiddle,
+                              [](S p, S s) { return Vec2(p.width - s.width / 2 + 28, p.height / 2); }},
+                             {"100040/100044", 2, nullptr, kFont25, kRightMiddle,
+                              [plus](S p, S) { return Vec2(p.width - plus / 2, p.height / 2 - 5); }},
+                         });
+    auto* name = dynamic_cast<Label*>(harness.find("100010/100013"));
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("Droid Sans", name->getSystemFontName());
+    EXPECT_FLOAT_EQ(20, name->getSystemFontSize());
+    EXPECT_EQ(Color3B::BLACK, name->getColor());
+    auto* bar = dynamic_cast<ProgressTimer*>(harness.find("100010/100011"));
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(ProgressTimer::Type::BAR, bar->getType());
+    EXPECT_EQ(Vec2(0, 0.5f), bar->getMidpoint());
+    EXPECT_EQ(Vec2(1, 0), bar->getBarChangeRate());
+    auto* coins = dynamic_cast<LxButton*>(harness.find("100030"));
+    ASSERT_NE(nullptr, coins);
+    EXPECT_EQ(kButtonTypeTint, coins->getButtonType());
+}
+
+TEST_F(CommonLayerTest, TheBattlePanelsPointSlotsStandFromItsRightEdge) {
+    run({.battle = true});
+    Node* panel = harness.find("100020");
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(showsFrame(panel, "c_common_bg.png"));
+    ASSERT_NE(nullptr, harness.find("100020/100023"));
+    const float p = harness.find("100020/100023")->getContentSize().width;
+    using S = const Size&;
+    expectParts(harness, {
+                             {"100020/100021", 1, "c_b_point.png", nullptr, kMiddle,
+                              [p](S w, S) { return Vec2(w.width - p / 2 - 25 - 2 * p - 20, w.height / 2); }},
+                             {"100020/100022", 1, "c_b_point.png", nullptr, kMiddle,
+                              [p](S w, S) { return Vec2(w.width - p / 2 - 25 - p - 10, w.height / 2); }},
+                             {"100020/100023", 1, "c_b_point.png", nullptr, kMiddle,
+                              [p](S w, S) { return Vec2(w.width - p / 2 - 25, w.height / 2); }},
+                             {"100020/100025", 0, nullptr, kFont15, Vec2(1, 1),
+                              [](S w, S) { return Vec2(w.width - 20, 0); }},
+                         });
+    // Each point lies on its own slot picture; the battle icon stands at the left.
+    int slots = 0;
+    bool icon = false;
+    for (Node* child : panel->getChildren()) {
+        if (showsFrame(child, "c_b_point_bg.png") && child->getLocalZOrder() == 0) ++slots;
+        if (showsFrame(child, "c_battle.png") &&
+            child->getPosition() == Vec2(5, panel->getContentSize().height / 2)) {
+            icon = true;
+        }
+    }
+    EXPECT_EQ(3, slots);
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(nullptr, harness.find("100020/100024"));
 }
 
 TEST_F(CommonLayerTest, TheStandardBarShowsTheUserPacket) {
