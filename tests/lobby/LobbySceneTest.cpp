@@ -205,7 +205,7 @@ TEST_F(LobbyTest, AFailedSetEndsInTheNetworkError) {
 
 TEST_F(LobbyTest, RemoveRefusesTheLastPlacedCardAndOtherwiseEmptiesTheSlotAtOnce) {
     struct Case {
-        std::vector<CardSpec> cards;
+        std::vector<OwnedCard> cards;
         bool refused;
     };
     const Case cases[] = {

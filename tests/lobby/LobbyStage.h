@@ -22,7 +22,7 @@
 #include "tests/support/StubServer.h"
 
 // One card of the player's list as the tests set it up.
-struct CardSpec {
+struct OwnedCard {
     int id;
     int slot;
     int value;
@@ -73,40 +73,39 @@ protected:
         StaticVars::setLoginUserPacket(user);
     }
 
-    static DragonPacket* cardOf(const CardSpec& spec) {
-        DragonPacket* card = makeCard(spec.dragonId);
-        card->id = spec.id;
-        card->slot_num = spec.slot;
-        card->value = spec.value;
+    static DragonPacket* cardOf(const OwnedCard& row) {
+        DragonPacket* card = makeCard(row.dragonId);
+        card->id = row.id;
+        card->slot_num = row.slot;
+        card->value = row.value;
         return card;
     }
 
-    void setCards(const std::vector<CardSpec>& specs) {
+    void setCards(const std::vector<OwnedCard>& rows) {
         DragonListPacket* list = DragonListPacket::create();
-        for (const CardSpec& spec : specs) list->list.pushBack(cardOf(spec));
+        for (const OwnedCard& row : rows) list->list.pushBack(cardOf(row));
         StaticVars::setLoginDragonPacket(list);
     }
 
     // A number of unslotted cards, for the card-limit cases.
     void setCardCount(int count) {
-        std::vector<CardSpec> specs;
-        for (int i = 1; i <= count; ++i) specs.push_back({i, i == 1 ? 1 : 0, 100});
-        setCards(specs);
+        std::vector<OwnedCard> rows;
+        for (int i = 1; i <= count; ++i) rows.push_back({i, i == 1 ? 1 : 0, 100});
+        setCards(rows);
     }
 
-    static std::string cardJson(const CardSpec& spec) {
-        return "{\"id\":\"" + std::to_string(spec.id) + "\",\"dragon_id\":\"" +
-               std::to_string(spec.dragonId) +
+    static std::string cardJson(const OwnedCard& row) {
+        return "{\"id\":\"" + std::to_string(row.id) + "\",\"dragon_id\":\"" + std::to_string(row.dragonId) +
                "\",\"name\":\"Drake\",\"level\":\"5\",\"exp\":\"0\",\"start_rank\":\"2\",\"star_count\":"
                "\"1\","
                "\"total_star_count\":\"3\",\"skill_type\":\"2\",\"max_level\":\"30\",\"enhance_ratio\":\"1."
                "0\","
                "\"value\":\"" +
-               std::to_string(spec.value) + "\",\"slot_num\":\"" + std::to_string(spec.slot) + "\"}";
+               std::to_string(row.value) + "\",\"slot_num\":\"" + std::to_string(row.slot) + "\"}";
     }
-    static std::string cardsJson(const std::vector<CardSpec>& specs) {
+    static std::string cardsJson(const std::vector<OwnedCard>& rows) {
         std::string out = "[";
-        for (size_t i = 0; i < specs.size(); ++i) out += (i ? "," : "") + cardJson(specs[i]);
+        for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + cardJson(rows[i]);
         return out + "]";
     }
     static std::string okWith(const std::string& rest) {
