@@ -10,6 +10,8 @@
 #include "Classes/Protocol/ResponseParser.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SceneHarness.h"
@@ -240,6 +242,45 @@ TEST_F(PopupTest, LoadingShowsOnceAndEndsQuietly) {
     EXPECT_EQ(nullptr, layer->getLoadingView());
     layer->endLoading();
     EXPECT_EQ(0u, indicators());
+}
+
+TEST_F(PopupTest, TheIndicatorSpinsEightFramesAndCountsItsDots) {
+    layer->startLoading();
+    CommonView* view = layer->getLoadingView();
+    ASSERT_NE(nullptr, view);
+    Sprite* spin = nullptr;
+    Label* text = nullptr;
+    for (Node* child : view->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) {
+            text = label;
+        } else if (auto* sprite = dynamic_cast<Sprite*>(child)) {
+            spin = sprite;
+        }
+    }
+    ASSERT_NE(nullptr, spin);
+    ASSERT_NE(nullptr, text);
+    const Size size = view->getContentSize();
+    EXPECT_EQ(Vec2(size.width / 2, size.height / 2), spin->getPosition());
+    EXPECT_EQ("fonts/ChunkFive_outline_33.fnt", text->getBMFontFilePath());
+    EXPECT_EQ(Vec2(0, 0.5f), text->getAnchorPoint());
+    EXPECT_EQ(Color3B::WHITE, text->getColor());
+    EXPECT_EQ(Vec2(size.width / 2 - 75, spin->getPositionY() - spin->getContentSize().height / 2 - 20),
+              text->getPosition());
+
+    auto shows = [&](int frame) {
+        SpriteFrame* wanted = SpriteFrameCache::getInstance()->getSpriteFrameByName(
+            "loading_" + std::to_string(frame) + ".png");
+        return wanted && spin->isFrameDisplayed(wanted);
+    };
+    // Sampled halfway through each step: a frame every 0.2 s, a dot every 0.1 s, both for ever.
+    const char* const dots[] = {"Loading", "Loading.", "Loading..", "Loading..."};
+    harness.advance(0.05f);
+    for (int step = 0; step < 20; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(shows(step / 2 % 8 + 1));
+        EXPECT_EQ(dots[step % 4], text->getString());
+        harness.advance(0.1f);
+    }
 }
 
 TEST_F(PopupTest, OnlyAResultWithStatusZeroCountsAsSuccess) {
