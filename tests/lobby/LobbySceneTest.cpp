@@ -46,6 +46,63 @@ TEST_F(LobbyTest, LocksAndOpeningTextsFollowTheLevel) {
     }
 }
 
+TEST_F(LobbyTest, TheSlotsAndTheBarStandWhereTheFloorAndTheirOwnSizesPlaceThem) {
+    setUser(30, 5);
+    setCards({{1, 1, 100}});
+    LobbyScene* scene = open();
+    ASSERT_NE(nullptr, scene);
+    const Size& view = scene->getMainView()->getContentSize();
+    const float W = view.width, H = view.height;
+    struct SlotCase {
+        int slot;
+        float widths, dy, scale;
+        int z;
+    };
+    const SlotCase slots[] = {
+        {1, -2, -10, 1.0f, 3}, {2, -1, 90, 0.9f, 1}, {3, 0, 40, 1.0f, 2},
+        {4, 1, 90, 0.9f, 1},   {5, 2, -10, 1.0f, 3},
+    };
+    for (const SlotCase& c : slots) {
+        LxButton* slot = scene->getSlot(c.slot);
+        ASSERT_NE(nullptr, slot) << c.slot;
+        const float w = slot->getContentSize().width;
+        EXPECT_FLOAT_EQ(W / 2 + c.widths * w, slot->getPositionX()) << c.slot;
+        EXPECT_FLOAT_EQ(H / 2 + c.dy, slot->getPositionY()) << c.slot;
+        EXPECT_FLOAT_EQ(c.scale, slot->getScale()) << c.slot;
+        EXPECT_EQ(c.z, slot->getLocalZOrder()) << c.slot;
+    }
+    struct BarCase {
+        int tag;
+        float offset, widths;
+    };
+    const BarCase bar[] = {
+        {LobbyScene::kTagMainButton, 0, 0},         {LobbyScene::kTagSummonButton, -170, -2.5f},
+        {LobbyScene::kTagCardsButton, -150, -1.5f}, {LobbyScene::kTagArenaButton, 150, 1.5f},
+        {LobbyScene::kTagMoreButton, 170, 2.5f},
+    };
+    for (const BarCase& c : bar) {
+        Node* button = mainButton(c.tag);
+        ASSERT_NE(nullptr, button) << c.tag;
+        const Size& own = button->getContentSize();
+        EXPECT_FLOAT_EQ(W / 2 + c.offset + c.widths * own.width, button->getPositionX()) << c.tag;
+        EXPECT_FLOAT_EQ(20 + own.height / 2, button->getPositionY()) << c.tag;
+        EXPECT_EQ(4, button->getLocalZOrder()) << c.tag;
+    }
+    Node* event = mainButton(LobbyScene::kTagEventButton);
+    Node* games = mainButton(LobbyScene::kTagGameListButton);
+    ASSERT_NE(nullptr, event);
+    ASSERT_NE(nullptr, games);
+    EXPECT_EQ(Vec2(W / 2 - 480 + event->getContentSize().width / 2 + 10,
+                   H - 82 - event->getContentSize().height / 2 - 10),
+              event->getPosition());
+    EXPECT_EQ(Vec2(W / 2 + 480 - games->getContentSize().width / 2 - 10,
+                   H - 62 - games->getContentSize().height / 2 - 10),
+              games->getPosition());
+    ASSERT_NE(nullptr, scene->getMainButtonLabel());
+    EXPECT_EQ(scene->getMainButtonLabel()->getParent(), mainButton(LobbyScene::kTagMainButton));
+    ASSERT_TRUE(settle());
+}
+
 TEST_F(LobbyTest, SlotSizeAloneDecidesWhichEmptySlotOpensTheList) {
     // The server has raised the level past every lock, but only one slot is usable.
     setUser(80, 1);
