@@ -178,12 +178,16 @@ TEST_F(PopupTest, TheFrameGrowsFromNothingWithASlightOvershoot) {
 
 TEST_F(PopupTest, ACallbackThatOpensAnotherPopupLeavesExactlyOne) {
     bool first = false;
+    size_t openDuringCallback = 0;
     layer->showPopup("Warning", "Network Error", TextHAlignment::CENTER, [&] {
         first = true;
         layer->showPopup("Next", "Again", [] {});
+        openDuringCallback = harness.popups().size();
     });
     ASSERT_TRUE(harness.pressPopupButton("OK"));
     EXPECT_TRUE(first);
+    // The callback runs while its own popup still stands; the old one goes after it returns.
+    EXPECT_EQ(2u, openDuringCallback);
     ASSERT_EQ(1u, harness.popups().size());
     EXPECT_EQ("Next", harness.topPopup()->getTitle());
 }
