@@ -4,6 +4,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
+#include "libs/LxLib/ui/TouchListener.h"
 
 using namespace engine;
 
@@ -52,8 +53,5 @@ void CommonView::onExit() {
 }
 
 void CommonView::removeListener() {
-    if (!_touchListener) return;
-    Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    lxui::stopListening(_touchListener);
 }
