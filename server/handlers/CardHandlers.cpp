@@ -108,7 +108,8 @@ Outcome evolveCard(Context& ctx, const Fields& f, JsonOut& out) {
     if (!baseKind || !kind || baseKind->family != kind->family)
         return Outcome::fail("Cards of different families");
     if (base->starCount >= baseKind->totalStarCount) return Outcome::fail("All stars are earned");
-    if (ingredient->slotNum != 0) return Outcome::fail("Cards in a slot cannot be used");
+    // The game offers deck cards as evolve ingredients too (unlike combine and sell); such a card leaves its
+    // slot with it.
     if (rules::cardValue(*baseKind, *base) < rules::cardValue(*kind, *ingredient))
         return Outcome::fail("Base card's rank must be higher than ingredient card.");
     int potions = 2 * kind->startRank;

@@ -130,6 +130,15 @@ TEST_F(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
     execSql(server.dbPath(), "UPDATE cards SET star_count = 3 WHERE id = ?", {base});
     int another = addCard(1010);
     expectRefusedUnchanged(Endpoint::kUpdateDragonEvolution, {userId, 2, base, another}, "all stars earned");
+
+    // The game offers deck cards as ingredients too: one leaves its slot with the evolve.
+    int deckBase = addCard(1011);
+    int deckIngredient = addCard(1010, 4);
+    Answer fromDeck = client.send(Endpoint::kUpdateDragonEvolution, {userId, 2, deckBase, deckIngredient});
+    ASSERT_EQ(fromDeck.status(), 0) << fromDeck.body;
+    EXPECT_EQ(find(fromDeck, deckIngredient), nullptr);
+    for (size_t i = 0; i < fromDeck.cards()->list.size(); ++i)
+        EXPECT_NE(fromDeck.cards()->list.at(i)->slot_num, 4);
 }
 
 TEST_F(CardTest, enhancingSucceedsOrBreaksALevelThatARestoreBringsBack) {

@@ -202,6 +202,19 @@ TEST_F(MissionTest, atTheTopLevelExperienceStopsSoTheBarNeverRunsPastItsEnd) {
     EXPECT_LE(walked.user()->init_exp, walked.user()->need_exp);
 }
 
+TEST_F(MissionTest, anEmptyDeckIsSentBackToTheLobbyToSetItsCards) {
+    Answer start = client.send(Endpoint::kStartMission, {userId, 1});
+    ASSERT_EQ(start.status(), 0);
+    std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
+    // An evolve can take the last deck card away.
+    execSql(server.dbPath(), "UPDATE cards SET slot_num = 0 WHERE user_id = ?", {userId});
+    std::string before = snapshot(server.dbPath());
+    Answer step = client.send(Endpoint::kDoMission, {userId, 1, 1, date});
+    EXPECT_EQ(step.status(), 2);
+    EXPECT_EQ(step.message(), "Please Set with Play Cards in slots");
+    EXPECT_EQ(snapshot(server.dbPath()), before);
+}
+
 TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
