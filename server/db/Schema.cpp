@@ -139,6 +139,10 @@ CREATE TABLE counters (
   value INTEGER NOT NULL DEFAULT 0
 );
 )sql",
+    // News the player has opened is no longer counted in news_count.
+    R"sql(
+ALTER TABLE news ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
+)sql",
 };
 
 constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

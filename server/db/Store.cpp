@@ -272,9 +272,15 @@ std::vector<NewsItem> Store::newsOf(int userId) {
 }
 
 int Store::newsCount(int userId) {
-    Statement q(db_, "SELECT COUNT(*) FROM news WHERE user_id = ?");
+    Statement q(db_, "SELECT COUNT(*) FROM news WHERE user_id = ? AND seen = 0");
     q.bind(1, userId);
     return q.step() ? q.intAt(0) : 0;
+}
+
+bool Store::markNewsSeen(int userId) {
+    Statement q(db_, "UPDATE news SET seen = 1 WHERE user_id = ? AND seen = 0");
+    q.bind(1, userId);
+    return q.run();
 }
 
 bool Store::addNews(const NewsItem& n) {

@@ -35,7 +35,8 @@ public:
     bool recordClear(int userId, int missionId);
 
     std::vector<NewsItem> newsOf(int userId);
-    int newsCount(int userId);
+    int newsCount(int userId);  // the news the player has not opened yet
+    bool markNewsSeen(int userId);
     bool addNews(const NewsItem& item);
     bool deliverNotice(int userId, const std::string& key, const std::string& comment);
     bool deleteNews(int userId, int newsId);  // false when the item is not the user's

@@ -17,6 +17,8 @@ Outcome getUserNews(Context& ctx, const Fields& f, JsonOut& out) {
     std::optional<User> user = playerById(ctx, f.number(0));
     if (!user) return Outcome::fail("Unknown player");
     packets::news(out, ctx.store.newsOf(user->id));
+    // Opened news stays in the list but no longer opens the news popup at the next lobby visit.
+    if (!ctx.store.markNewsSeen(user->id)) return Outcome::fail("Cannot save the news");
     return Outcome::ok();
 }
 

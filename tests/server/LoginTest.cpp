@@ -218,6 +218,9 @@ TEST_F(ConfigTest, eventsPromotionsReviewAndNoticesReachTheLoginAndTheLobbyCheck
     ASSERT_EQ(news->list.size(), 1u);
     EXPECT_EQ(news->list.at(0)->opponent_id, 0);
     EXPECT_EQ(news->list.at(0)->comment, "Welcome to the arena");
+    // Opened, it stays in the list but no longer counts, so the lobby does not open the news by itself.
+    EXPECT_EQ(client.send(Endpoint::kUserReload, {userId}).user()->news_count, 0);
+    EXPECT_EQ(client.send(Endpoint::kGetUserNews, {userId}).get<NewsList>("NEWS_LIST")->list.size(), 1u);
     ASSERT_EQ(client.send(Endpoint::kDeleteUserNews, {userId, news->list.at(0)->id}).status(), 0);
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).user()->news_count, 0);
 }

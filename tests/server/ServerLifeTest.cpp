@@ -74,7 +74,7 @@ TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
     Answer kept = client.send(Endpoint::kUserReload, {userId});
 
     ASSERT_TRUE(server.restart());
-    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 1);
+    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 2);
     Answer after = client.send(Endpoint::kUserReload, {userId});
     ASSERT_EQ(after.status(), 0);
     EXPECT_TRUE(static_cast<const UserFields&>(*after.user()) ==
@@ -94,6 +94,27 @@ TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
             .user()
             ->user_id,
         userId);
+}
+
+TEST_F(ServerLifeTest, aFileOfTheFirstSchemaIsMigratedAndKeepsItsNewsUnopened) {
+    TestServer server{"older"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    int userId = client.newPlayer("device", "Elder");
+    server.stop();
+    // The first schema had no opened flag on news.
+    execSql(server.dbPath(), "ALTER TABLE news DROP COLUMN seen");
+    execSql(server.dbPath(), "INSERT INTO news (user_id, comment) VALUES (?, 'From before')", {userId});
+    execSql(server.dbPath(), "PRAGMA user_version = 1");
+
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 2);
+    EXPECT_EQ(client.send(Endpoint::kUserReload, {userId}).user()->news_count, 1);
+    Answer news = client.send(Endpoint::kGetUserNews, {userId});
+    ASSERT_EQ(news.status(), 0);
+    ASSERT_EQ(news.get<NewsList>("NEWS_LIST")->list.size(), 1u);
+    EXPECT_EQ(news.get<NewsList>("NEWS_LIST")->list.at(0)->comment, "From before");
+    EXPECT_EQ(client.send(Endpoint::kUserReload, {userId}).user()->news_count, 0);
 }
 
 TEST_F(ServerLifeTest, aDatabaseOfANewerSchemaIsLeftAloneAndTheServerDoesNotStart) {
