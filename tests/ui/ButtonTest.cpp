@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxScrollView.h"
+#include "tests/support/SceneHarness.h"
 #include "tests/ui/ToolkitStage.h"
 
 using namespace engine;
@@ -146,6 +147,27 @@ TEST_F(ButtonTest, CreatorsSetTheirSoundAndAMissingPictureGivesNull) {
     EXPECT_EQ("", area->getFileName());
     EXPECT_TRUE(area->isEnable());
     EXPECT_FALSE(area->isToggled());
+    // The picture creators click with the game's sound and remember what they were made from.
+    ASSERT_TRUE(SceneHarness::loadCommonSheets());
+    struct PictureCase {
+        LxButton* button;
+        const char* fileName;
+    };
+    const PictureCase pictures[] = {
+        {LxButton::create(nullptr, "1010_0.png", nullptr, kButtonTypeTint), "1010_0.png"},
+        {LxButton::createWithSpriteFrameName(nullptr, "c_s_btn.png", nullptr, kButtonTypeTint),
+         "c_s_btn.png"},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.fileName);
+        ASSERT_NE(nullptr, c.button);
+        EXPECT_EQ("sound/click.mp3", c.button->getSoundEffect());
+        EXPECT_EQ(c.fileName, c.button->getFileName());
+        EXPECT_EQ(kButtonTypeTint, c.button->getButtonType());
+        EXPECT_TRUE(c.button->isEnable());
+        EXPECT_FALSE(c.button->getIsTouched());
+        EXPECT_GT(c.button->getContentSize().width, 0);
+    }
     EXPECT_EQ(nullptr, LxButton::create(nullptr, "no_such_picture.png", nullptr, kButtonTypeScale));
     EXPECT_EQ(nullptr,
               LxButton::createWithSpriteFrameName(nullptr, "no_such_frame.png", nullptr, kButtonTypeScale));

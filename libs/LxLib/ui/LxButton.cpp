@@ -65,45 +65,41 @@ std::function<bool()>& effectSwitch() {
 
 }  // namespace
 
-LxButton* LxButton::create(Ref* target, const std::string& fileName, const Callback& callback,
-                           kButtonType type) {
+LxButton* LxButton::build(const std::function<bool(LxButton*)>& initPicture, Ref* target,
+                          const Callback& callback, kButtonType type, const std::string& fileName,
+                          const std::string& sound) {
     auto* button = new LxButton();
-    if (!button->initWithFile(fileName)) {
+    if (!initPicture(button)) {
         delete button;
         return nullptr;
     }
     button->setUp(target, callback, type);
-    button->_soundEffect = kClickSound;
+    button->_soundEffect = sound;
     button->_fileName = fileName;
     button->autorelease();
     return button;
 }
 
+LxButton* LxButton::create(Ref* target, const std::string& fileName, const Callback& callback,
+                           kButtonType type) {
+    return build([&](LxButton* button) { return button->initWithFile(fileName); }, target, callback, type,
+                 fileName, kClickSound);
+}
+
 LxButton* LxButton::createWithSpriteFrameName(Ref* target, const std::string& frameName,
                                               const Callback& callback, kButtonType type) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    auto* button = new LxButton();
-    if (!frame || !button->initWithSpriteFrame(frame)) {
-        delete button;
-        return nullptr;
-    }
-    button->setUp(target, callback, type);
-    button->_soundEffect = kClickSound;
-    button->_fileName = frameName;
-    button->autorelease();
-    return button;
+    return build([&](LxButton* button) { return frame && button->initWithSpriteFrame(frame); }, target,
+                 callback, type, frameName, kClickSound);
 }
 
 LxButton* LxButton::create(Ref* target, const Size& size, const Callback& callback, kButtonType type) {
-    auto* button = new LxButton();
-    if (!button->init()) {
-        delete button;
-        return nullptr;
-    }
-    button->setContentSize(size);
-    button->setUp(target, callback, type);
-    button->autorelease();
-    return button;
+    auto initArea = [&](LxButton* button) {
+        if (!button->init()) return false;
+        button->setContentSize(size);
+        return true;
+    };
+    return build(initArea, target, callback, type, "", "");
 }
 
 void LxButton::setEffectSwitch(std::function<bool()> isEffectOn) {

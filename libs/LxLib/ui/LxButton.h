@@ -80,6 +80,10 @@ protected:
     ~LxButton() override;
 
 private:
+    // Runs the picture step on a new button and, when it succeeds, the steps every creator shares.
+    static LxButton* build(const std::function<bool(LxButton*)>& initPicture, engine::Ref* target,
+                           const Callback& callback, kButtonType type, const std::string& fileName,
+                           const std::string& sound);
     void setUp(engine::Ref* target, const Callback& callback, kButtonType type);
     void runPressFeedback();
     void runReleaseFeedback();
