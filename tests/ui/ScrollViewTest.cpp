@@ -293,6 +293,15 @@ TEST(ScrollViewTest, SetRowIndexPlacesAPageAtOnce) {
     ListFixture f(Size(200, 100), Size(200, 100), 5, SCROLL_DIRECTION_HORIZONTAL, true);
     f.list->setRowIndex(3);
     EXPECT_FLOAT_EQ(-600, f.x());
+    // A page snap still running is dropped.
+    Vec2 at = f.centre();
+    f.stage.down(at);
+    f.stage.move(at - Vec2(50, 0));
+    f.stage.up(at - Vec2(50, 0));
+    f.stage.advance(0.1f);
+    f.list->setRowIndex(1);
+    f.stage.advance(0.5f);
+    EXPECT_FLOAT_EQ(-200, f.x());
 }
 
 TEST(ScrollViewTest, TouchesAreIgnoredWhileDisabledAndButtonsBelowFollow) {
