@@ -13,6 +13,7 @@
 #include "app/Autoplay.h"
 #include "app/GameLaunch.h"
 #include "app/HostOverlay.h"
+#include "app/OnDemandRenderer.h"
 #include "app/ReceiptSender.h"
 #include "app/ScriptRunner.h"
 #include "bridge/VrkLibController.h"
@@ -139,8 +140,14 @@ bool DesktopApp::startVideo(std::string& error) {
     if (!renderer) return error = "no renderer could be created", false;
     director->setWinSize(
         engine::Size(static_cast<float>(renderer->getWidth()), static_cast<float>(renderer->getHeight())));
-    director->setRenderer(std::move(renderer));
-    if (_window) SDL_StartTextInput();
+    if (_window) {
+        director->setRenderer(std::move(renderer));
+        SDL_StartTextInput();
+    } else {
+        auto onDemand = std::make_unique<OnDemandRenderer>(std::move(renderer));
+        _offscreen = onDemand.get();
+        director->setRenderer(std::move(onDemand));
+    }
     return true;
 }
 
@@ -247,7 +254,14 @@ void DesktopApp::enterForeground() {
 }
 
 bool DesktopApp::takeScreenshot(const std::string& path) {
-    auto* renderer = engine::Director::getInstance()->getRenderer();
+    auto* director = engine::Director::getInstance();
+    if (_offscreen) {
+        // Offscreen frames are not painted unless asked for: paint this one as it stands.
+        _offscreen->setPainting(true);
+        director->mainLoop(0);
+        _offscreen->setPainting(false);
+    }
+    auto* renderer = director->getRenderer();
     return renderer && renderer->saveScreenshot(path);
 }
 

@@ -7,6 +7,7 @@
 
 class Autoplay;
 class HostOverlay;
+class OnDemandRenderer;
 class DesktopHost;
 class ScriptRunner;
 namespace engine {
@@ -45,7 +46,8 @@ private:
     bool _window = false;
     bool _inBackground = false;
     std::unique_ptr<server::GameServer> _server;
-    DesktopHost* _host = nullptr;  // owned by the bridge
+    DesktopHost* _host = nullptr;            // owned by the bridge
+    OnDemandRenderer* _offscreen = nullptr;  // owned by the director; null with a window
     std::unique_ptr<engine::Application> _game;
     std::unique_ptr<ScriptRunner> _script;
     std::unique_ptr<Autoplay> _autoplay;

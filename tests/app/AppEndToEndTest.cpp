@@ -35,7 +35,7 @@ std::string readFile(const fs::path& path) {
 
 AppRun runApp(const std::string& arguments, const fs::path& folder) {
     fs::path log = folder / "app.log";
-    std::string command = std::string(ORVANTA_APP_EXE) + " --headless --time-scale 4 " + arguments + " > " +
+    std::string command = std::string(ORVANTA_APP_EXE) + " --headless --time-scale 8 " + arguments + " > " +
                           log.string() + " 2>&1";
     AppRun run;
     int raw = std::system(command.c_str());
@@ -63,6 +63,23 @@ TEST(AppEndToEnd, ANewPlayerNamesThemselvesSeesTheStoryAndReachesTheHub) {
     EXPECT_NE(readFile(folder / "data" / "UserDefault.xml").find("firsttime"), std::string::npos);
     EXPECT_FALSE(readFile(folder / "data" / "device_id").empty());
     EXPECT_TRUE(fs::exists(folder / "data" / "server" / "orvanta.db"));
+}
+
+TEST(AppEndToEnd, TheFirstCardsReachTheSlotsAndAPotionIsBoughtInTheShop) {
+    fs::path folder = scratch("lobby-shop");
+    AppRun run = runApp("--data-dir " + (folder / "data").string() + " --screenshots " +
+                            (folder / "shots").string() + " --script " + script("lobby_shop.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture : {"new-card.png", "lobby.png", "card-list.png", "lobby-card-set.png",
+                                "shop.png", "shop-bought.png", "settings.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+    // Five combine potions joined the three a new player starts with.
+    const std::string shop = readFile(folder / "shots" / "shop.json");
+    EXPECT_NE(shop.find("\"text\": \"8\""), std::string::npos);
+    EXPECT_NE(shop.find("\"text\": \"2,000\""), std::string::npos);
 }
 
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
