@@ -60,7 +60,7 @@ bool SharedDownloads::loadEventImage(const std::string& url) {
     std::string path = cachePath(kEventFolder, url);
     if (path.empty()) return false;
     if (FileUtils::getInstance()->isFileExist(path)) return true;
-    LxURLRequest* request = LxHttpClient::getInstance()->startSyncLoad(url, "");
+    LxURLRequest* request = LxHttpClient::getInstance()->startSyncLoad(url, "", kEventImageTimeout);
     if (!request) return false;
     const bool stored = storeAnswer(kEventFolder, url, *request);
     request->release();

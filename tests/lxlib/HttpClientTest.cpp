@@ -188,6 +188,15 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersEndsInOneEmptyCallbackAfterTheTime
     EXPECT_EQ(logged("Request Aborted"), 0);
 }
 
+TEST_F(HttpClientTest, ASynchronousLoadKeepsTheTimeLimitItIsGiven) {
+    LxURLRequest* request = client->startSyncLoad(server.url("/hang"), "", 1);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->timeout, 1);
+    EXPECT_TRUE(request->responseData.empty());
+    EXPECT_EQ(request->responseCode, -1);
+    request->release();
+}
+
 TEST_F(HttpClientTest, CancelledRequestAbortsWithoutCallback) {
     Outcome outcome;
     auto* target = new Target();

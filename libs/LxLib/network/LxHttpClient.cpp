@@ -175,9 +175,10 @@ LxURLRequest* LxHttpClient::startAsyncLoad(const LxHttpCallback& callback, const
     return request;
 }
 
-LxURLRequest* LxHttpClient::startSyncLoad(const std::string& url, const std::string& postData) {
+LxURLRequest* LxHttpClient::startSyncLoad(const std::string& url, const std::string& postData, int timeout) {
     auto* request = new LxURLRequest();
     request->url = url;
+    request->timeout = timeout;
     request->isPost = !postData.empty();
     request->postData = postData;
     try {

@@ -18,7 +18,8 @@ public:
     LxURLRequest* startAsyncLoad(const LxHttpCallback& callback, const std::string& url,
                                  const std::string& postData, engine::Ref* target, int timeout);
     // Runs the transfer on a worker and waits for it; the caller releases the returned request.
-    LxURLRequest* startSyncLoad(const std::string& url, const std::string& postData);
+    // The time limit defaults to a request's usual 30 s; picture downloads allow longer.
+    LxURLRequest* startSyncLoad(const std::string& url, const std::string& postData, int timeout = 30);
     // Downloads a zip archive into the writable folder's "data/", checks its MD5 and unpacks it there.
     // The callback runs only when all of that succeeded.
     LxURLRequest* startAsyncDownloadAndUnzip(const LxHttpCallback& callback, const std::string& url,
