@@ -4,13 +4,13 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* value;  // null for a switch
     const char* help;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--server", "URL", "game server base (default: start the embedded reference server)"},
     {"--promo-server", "URL", "promotion server base (default: the embedded one)"},
     {"--assets", "DIR", "asset pack folder (default: the placeholder pack the build generated)"},
@@ -72,9 +72,9 @@ bool apply(AppOptions& o, const std::string& name, const std::string& value, std
 
 std::string AppOptions::usage() {
     std::string text = "usage: orvanta [options]\n";
-    for (const OptionSpec& spec : kOptions) {
-        std::string left = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
-        text += left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + spec.help + "\n";
+    for (const OptionRow& row : kOptions) {
+        std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
+        text += left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + row.help + "\n";
     }
     return text;
 }
@@ -86,13 +86,13 @@ ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
         size_t equals = name.find('=');
         bool inlineValue = equals != std::string::npos;
         if (inlineValue) value = name.substr(equals + 1), name = name.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : kOptions) {
-            if (name == candidate.name) spec = &candidate;
+        const OptionRow* row = nullptr;
+        for (const OptionRow& candidate : kOptions) {
+            if (name == candidate.name) row = &candidate;
         }
-        if (!spec) return {std::nullopt, "unknown option " + args[i]};
-        if (spec->value && !inlineValue) {
-            if (i + 1 >= args.size()) return {std::nullopt, name + " wants " + spec->value};
+        if (!row) return {std::nullopt, "unknown option " + args[i]};
+        if (row->value && !inlineValue) {
+            if (i + 1 >= args.size()) return {std::nullopt, name + " wants " + row->value};
             value = args[++i];
         }
         std::string error;

@@ -11,14 +11,14 @@
 
 namespace {
 
-struct VerbSpec {
+struct VerbRow {
     const char* verb;
     int minArgs;
     int maxArgs;
 };
 
 // How many words each command takes; a quoted text counts as one.
-constexpr VerbSpec kVerbs[] = {
+constexpr VerbRow kVerbs[] = {
     {"wait-scene", 1, 2}, {"wait-text", 1, 2},  {"expect-text", 1, 1}, {"tap-text", 1, 1}, {"tap-tag", 1, 1},
     {"tap", 2, 2},        {"drag", 4, 5},       {"type", 1, 1},        {"wait", 1, 1},     {"alert", 1, 1},
     {"background", 0, 0}, {"foreground", 0, 0}, {"screenshot", 1, 1},  {"dump", 1, 1},     {"quit", 0, 0},
@@ -112,11 +112,11 @@ bool ScriptRunner::parseLine(const std::string& text, int lineNumber, Command& o
     size_t space = text.find_first_of(" \t");
     out.verb = text.substr(0, space);
     std::string rest = space == std::string::npos ? "" : trim(text.substr(space));
-    const VerbSpec* spec = nullptr;
-    for (const VerbSpec& candidate : kVerbs) {
-        if (out.verb == candidate.verb) spec = &candidate;
+    const VerbRow* row = nullptr;
+    for (const VerbRow& candidate : kVerbs) {
+        if (out.verb == candidate.verb) row = &candidate;
     }
-    if (!spec) return error = "unknown command", false;
+    if (!row) return error = "unknown command", false;
 
     if (takesText(out.verb) && !rest.empty()) {
         std::string first;
@@ -128,7 +128,7 @@ bool ScriptRunner::parseLine(const std::string& text, int lineNumber, Command& o
         } else {
             // Unquoted: the whole rest is the text, less a trailing number of seconds where one is allowed.
             std::vector<std::string> words = splitWords(rest);
-            if (spec->maxArgs == 2 && words.size() > 1 && isNumber(words.back())) {
+            if (row->maxArgs == 2 && words.size() > 1 && isNumber(words.back())) {
                 std::string seconds = words.back();
                 out.args.push_back(trim(rest.substr(0, rest.rfind(seconds))));
                 out.args.push_back(seconds);
@@ -141,10 +141,10 @@ bool ScriptRunner::parseLine(const std::string& text, int lineNumber, Command& o
     }
 
     int count = static_cast<int>(out.args.size());
-    if (count < spec->minArgs || count > spec->maxArgs) return error = "wrong number of arguments", false;
+    if (count < row->minArgs || count > row->maxArgs) return error = "wrong number of arguments", false;
     bool numeric = out.verb == "tap" || out.verb == "drag" || out.verb == "wait";
     for (size_t i = 0; i < out.args.size(); ++i) {
-        bool mustBeNumber = numeric || (i == 1 && spec->maxArgs == 2 && takesText(out.verb));
+        bool mustBeNumber = numeric || (i == 1 && row->maxArgs == 2 && takesText(out.verb));
         if (mustBeNumber && !isNumber(out.args[i])) return error = "not a number: " + out.args[i], false;
     }
     return true;
