@@ -6,12 +6,6 @@
 namespace servertest {
 namespace {
 
-std::vector<DragonPacket*> listOf(DragonListPacket* cards) {
-    std::vector<DragonPacket*> out;
-    for (size_t i = 0; cards && i < cards->list.size(); ++i) out.push_back(cards->list.at(i));
-    return out;
-}
-
 class ArenaTest : public ServerTest {
 protected:
     void SetUp() override {

@@ -114,4 +114,10 @@ size_t checkBattleLog(const DoMissionPacket& battle, int userId,
     return battle.battle_log.size();
 }
 
+std::vector<DragonPacket*> listOf(DragonListPacket* cards) {
+    std::vector<DragonPacket*> out;
+    for (size_t i = 0; cards && i < cards->list.size(); ++i) out.push_back(cards->list.at(i));
+    return out;
+}
+
 }  // namespace servertest

@@ -4,6 +4,7 @@
 #include <vector>
 
 class DoMissionPacket;
+class DragonListPacket;
 class DragonPacket;
 
 namespace servertest {
@@ -14,5 +15,8 @@ namespace servertest {
 // number of rows checked.
 size_t checkBattleLog(const DoMissionPacket& battle, int userId,
                       const std::vector<DragonPacket*>& playerCards);
+
+// The cards of a list answer, in order; empty without one.
+std::vector<DragonPacket*> listOf(DragonListPacket* cards);
 
 }  // namespace servertest
