@@ -11,29 +11,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/LogCapture.h"
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    size_t count(const std::string& prefix) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        size_t n = 0;
-        for (const auto& line : _lines) n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
-
-private:
-    std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
 
 jlong staticLong(const char* field) {
     JNIEnv* env = testJvmEnv();
@@ -73,11 +53,11 @@ TEST_F(JniBridge, StringsArriveAsUtf8AndEachCallLogsItsName) {
     EXPECT_EQ(VrkLibController::getPlatform(), "android");
     EXPECT_TRUE(VrkLibController::runApplication("installed"));
     EXPECT_FALSE(VrkLibController::runApplication("missing"));
-    EXPECT_EQ(log.count("java_getDeviceID"), 1u);
-    EXPECT_EQ(log.count("java_getLanguage"), 1u);
-    EXPECT_EQ(log.count("java_getGcmToken"), 1u);
-    EXPECT_EQ(log.count("java_getBundleID"), 1u);
-    EXPECT_EQ(log.count("java_runApplication"), 2u);
+    EXPECT_EQ(log.countStarting("java_getDeviceID"), 1u);
+    EXPECT_EQ(log.countStarting("java_getLanguage"), 1u);
+    EXPECT_EQ(log.countStarting("java_getGcmToken"), 1u);
+    EXPECT_EQ(log.countStarting("java_getBundleID"), 1u);
+    EXPECT_EQ(log.countStarting("java_runApplication"), 2u);
 }
 
 TEST_F(JniBridge, HostWithoutTheMethodsAnswersEmptyAndLeavesNoHandles) {
@@ -110,7 +90,7 @@ TEST_F(JniBridge, AlertButtonRunsItsCallbackOnceOnTheEngineThread) {
     callHost("execute", "(J)V", firstHandle);
     runEngineFrames();
     EXPECT_EQ(first, 1);
-    EXPECT_EQ(log.count("nativeExecute: ignored"), 1u);
+    EXPECT_EQ(log.countStarting("nativeExecute: ignored"), 1u);
 }
 
 TEST_F(JniBridge, ZeroUnknownAndEmptyHandlesDoNothing) {
@@ -118,7 +98,7 @@ TEST_F(JniBridge, ZeroUnknownAndEmptyHandlesDoNothing) {
     callHost("execute", "(J)V", jlong(0));
     callHost("delete", "(J)V", jlong(0));
     callHost("release", "(J)V", jlong(0));
-    EXPECT_EQ(log.count("native"), 0u) << "handle 0 is silently nothing";
+    EXPECT_EQ(log.countStarting("native"), 0u) << "handle 0 is silently nothing";
 
     int stray = 0;
     jlong forged = reinterpret_cast<intptr_t>(&stray);
@@ -127,7 +107,7 @@ TEST_F(JniBridge, ZeroUnknownAndEmptyHandlesDoNothing) {
     callHost("release", "(J)V", forged);
     callHost("executeWithString", "(JLjava/lang/String;)V", forged, javaString("x"));
     runEngineFrames();
-    EXPECT_EQ(log.count("native"), 4u);
+    EXPECT_EQ(log.countStarting("native"), 4u);
 
     VrkLibController::showAlert("t", "m", "", nullptr, "OK", nullptr);
     callHost("pressAlert", "(Z)V", JNI_FALSE);

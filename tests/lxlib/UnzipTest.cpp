@@ -1,38 +1,15 @@
 #include "engine/base/Log.h"
 #include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/network/LxUnzip.h"
+#include "tests/LogCapture.h"
 #include "tests/lxlib/ZipFixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _lines.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-    int count(const std::string& text) const {
-        std::lock_guard<std::mutex> lock(_mutex);
-        int n = 0;
-        for (const auto& line : _lines) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<std::string> _lines;
-};
 
 TEST(Unzip, EntryNameRules) {
     const struct {
