@@ -18,6 +18,7 @@ constexpr OptionRow kOptions[] = {
     {"--size", "WxH", "window size in pixels (default 960x640)"},
     {"--headless", nullptr, "render offscreen, no window"},
     {"--time-scale", "X", "run the game clock X times faster (scripts)"},
+    {"--seed", "N", "seed of the embedded server, so every random outcome repeats"},
     {"--script", "FILE", "run the script of commands in FILE, then exit"},
     {"--autoplay", nullptr, "play as far as the game goes by itself"},
     {"--screenshots", "DIR", "folder for screenshots taken by scripts and autoplay"},
@@ -58,6 +59,12 @@ bool apply(AppOptions& o, const std::string& name, const std::string& value, std
         o.help = true;
     else if (name == "--size") {
         if (!parseSize(value, o.width, o.height)) return error = "--size wants WxH, e.g. 960x640", false;
+    } else if (name == "--seed") {
+        char* end = nullptr;
+        unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || value[0] == '-')
+            return error = "--seed wants a whole number", false;
+        o.seed = seed;
     } else if (name == "--time-scale") {
         char* end = nullptr;
         o.timeScale = std::strtof(value.c_str(), &end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct AppOptions {
     bool headless = false;
     bool headlessGiven = false;
     float timeScale = 1.0f;
+    std::optional<uint64_t> seed;  // passed to the embedded server: repeatable outcomes
     std::string scriptFile;
     bool autoplay = false;
     std::string screenshotsDir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Config.h"
@@ -632,21 +633,18 @@ void LobbyScene::onResponseCheckMission(const Response& response) {
 
 void LobbyScene::reload() {
     CommonLayer::reload();
-    if (StaticVars::s_isShowShop) return;
-    unscheduleEnergyTimer();
-    send(Endpoint::kUserReload, {userId()}, &LobbyScene::onResponseReload);
+    UserReload step;
+    step.refreshBars = [this] {
+        isLobbyBar = true;
+        setStatusLobbyBar();
+        refreshStatus();
+    };
+    step.onSuccess = [this](const Response& response) { onResponseReload(response); };
+    requestUserReload(this, step);
 }
 
-void LobbyScene::onResponseReload(const Response& response) {
-    if (!response.success) {
-        showNetworkError(nullptr);
-        return;
-    }
-    // The envelope has made the user packet and card list current and re-armed the energy notification.
-    isLobbyBar = true;
-    setStatusLobbyBar();
-    refreshStatus();
-    scheduleEnergyTimer();
+// After the reload step has refreshed the bars and restarted the energy tick: the promotion rewards.
+void LobbyScene::onResponseReload(const Response&) {
     const Config& config = Config::shared();
     send(Endpoint::kCheckGameReward, {VrkLibController::getDeviceID(), config.promotionId},
          [this](const Response& reward) {

@@ -95,10 +95,13 @@ TEST(AppEndToEnd, BadOptionsAndHelp) {
     AppRun bad = runApp("--size huge", folder);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("--size wants WxH"), std::string::npos) << bad.output;
+    AppRun badSeed = runApp("--seed -3", folder);
+    EXPECT_EQ(badSeed.status, 2);
+    EXPECT_NE(badSeed.output.find("--seed wants a whole number"), std::string::npos) << badSeed.output;
     AppRun help = runApp("--help", folder);
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--server", "--promo-server", "--assets", "--data-dir", "--size", "--headless",
-                               "--time-scale", "--script", "--autoplay", "--screenshots"}) {
+                               "--time-scale", "--seed", "--script", "--autoplay", "--screenshots"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 }

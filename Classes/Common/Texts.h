@@ -1,0 +1,12 @@
+#pragma once
+
+// Texts that many screens show; each screen's own texts stay beside the screen.
+namespace texts {
+
+constexpr const char* kWarning = "Warning";
+constexpr const char* kNetworkError = "Network Error";
+constexpr const char* kOk = "OK";
+constexpr const char* kYes = "YES";
+constexpr const char* kNo = "NO";
+
+}  // namespace texts
