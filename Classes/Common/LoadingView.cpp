@@ -1,5 +1,6 @@
 #include "Classes/Common/LoadingView.h"
 
+#include "Classes/Common/Fonts.h"
 #include "Classes/CommonUtil.h"
 #include "engine/action/ActionAnimate.h"
 #include "engine/action/ActionInstant.h"
@@ -61,7 +62,7 @@ bool LoadingView::initLoading() {
         spin->runAction(RepeatForever::create(Animate::create(spinAnimation())));
         addChild(spin);
     }
-    if (Label* label = Label::createWithBMFont("fonts/ChunkFive_outline_33.fnt", "Loading")) {
+    if (Label* label = Label::createWithBMFont(fonts::kOutline33, "Loading")) {
         label->setColor(Color3B::WHITE);
         label->setAnchorPoint(Vec2(0, 0.5f));
         label->setPosition(size.width / 2 - 75, spinAt.y - spinHeight / 2 - 20);

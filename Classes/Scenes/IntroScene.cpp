@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Classes/Common/Fonts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "engine/action/Actions.h"
@@ -15,7 +16,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kCaptionFont = "fonts/ChunkFive_outline_30.fnt";
+const char* const kCaptionFont = fonts::kOutline30;
 constexpr int kCaptionWidth = 877;
 constexpr float kCaptionY = 166;
 constexpr float kFadeSeconds = 0.5f;
@@ -165,7 +166,7 @@ void IntroScene::initMainView() {
         this, Size(200, 60), [this](LxButton*) { endStory(); }, kButtonTypeTint);
     if (skipButton) {
         skipButton->setPosition(462 + w / 2, h / 2 - 260);
-        if (Label* caption = Label::createWithTTF("Skip", "fonts/Chunkfive.otf", 30)) {
+        if (Label* caption = Label::createWithTTF("Skip", fonts::kChunkFive, 30)) {
             caption->setTextColor(Color4B(59, 32, 18, 255));
             caption->setAnchorPoint(Vec2(0.5f, 0.5f));
             const Size button = skipButton->getContentSize();

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/Texts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Config.h"
@@ -45,9 +47,7 @@ const char* const kMusic[] = {"sound/mission_bgm.mp3", "sound/lobby_bgm.mp3", "s
                               "sound/battle_bgm.mp3",  "sound/map1_bgm.mp3",  "sound/map2_bgm.mp3",
                               "sound/map4_bgm.mp3",    "sound/map6_bgm.mp3",  "sound/map7_bgm.mp3"};
 
-const char* const kLoadingFont = "fonts/ChunkFive_outline_33.fnt";
-const char* const kFont23 = "fonts/ChunkFive_outline_23.fnt";
-const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
+const char* const kLoadingFont = fonts::kOutline33;
 const char* const kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
 constexpr float kLoadingStep = 0.1f;
 constexpr float kPopupFadeSeconds = 0.7f;
@@ -178,7 +178,7 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         return;
     }
     if (auto* maintenance = response.packet<MaintenancePacket>("MAINTENANCE")) {
-        VrkLibController::showAlert("", maintenance->notice, "", nullptr, "OK", [] { quit(); });
+        VrkLibController::showAlert("", maintenance->notice, "", nullptr, texts::kOk, [] { quit(); });
         return;
     }
     auto* update = response.packet<UpdatePacket>("UPDATE_PACKET");
@@ -313,7 +313,7 @@ void LoadingScene::onResponseCheckGameReward(const Response& response) {
         return;
     }
     RefPtr<LoadingScene> self(this);
-    VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, "OK",
+    VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, texts::kOk,
                                 [self] { self->requestGetUserPacket(); });
 }
 
@@ -342,13 +342,14 @@ void LoadingScene::showNamePopup() {
     popupView->addChild(popup);
     const Size frame = popup->getContentSize();
 
-    if (Label* title = Label::createWithBMFont(kFont23, "User Name")) {
+    if (Label* title = Label::createWithBMFont(fonts::kOutline23, "User Name")) {
         title->setAnchorPoint(Vec2(0.5f, 0.5f));
         title->setPosition(frame.width / 2, frame.height - 21);
         popup->addChild(title);
     }
-    if (Label* prompt = Label::createWithBMFont(kFont25, "It's your first time.\nPlease Input User Name",
-                                                TextHAlignment::LEFT, static_cast<int>(frame.width - 55))) {
+    if (Label* prompt =
+            Label::createWithBMFont(fonts::kOutline25, "It's your first time.\nPlease Input User Name",
+                                    TextHAlignment::LEFT, static_cast<int>(frame.width - 55))) {
         prompt->setAnchorPoint(Vec2(0, 1));
         prompt->setPosition(33, frame.height - 50);
         popup->addChild(prompt);
@@ -357,7 +358,7 @@ void LoadingScene::showNamePopup() {
     nameBox = EditBox::create(Size(340, 55), Scale9Sprite::createWithSpriteFrameName("text_field.png"));
     if (nameBox) {
         nameBox->setPosition(size.width / 2, size.height / 2 - 20);
-        nameBox->setFont("Droid Sans", 25);
+        nameBox->setFont(fonts::kDroidSans, 25);
         nameBox->setFontColor(Color3B::BLACK);
         nameBox->setPlaceHolder("User Name");
         nameBox->setPlaceholderFontColor(Color3B::GRAY);
@@ -373,7 +374,7 @@ void LoadingScene::showNamePopup() {
     if (ok) {
         const Size button = ok->getContentSize();
         ok->setPosition(frame.width / 2, 15 + button.height / 2);
-        if (Label* label = Label::createWithBMFont(kFont25, "OK")) {
+        if (Label* label = Label::createWithBMFont(fonts::kOutline25, texts::kOk)) {
             label->setAnchorPoint(Vec2(0.5f, 0.5f));
             label->setPosition(button.width / 2, button.height / 2 - 5);
             ok->addChild(label);
@@ -394,7 +395,7 @@ void LoadingScene::showNamePopup() {
 void LoadingScene::requestCheckUserName() {
     const std::string name = nameBox ? nameBox->getText() : "";
     if (name.empty()) {
-        showPopup("Warning", "Please check Empty.", TextHAlignment::LEFT, nullptr);
+        showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
     }
     RequestEnvelope::send(Endpoint::kCheckUserName, {userId(), name}, this,
@@ -410,7 +411,7 @@ void LoadingScene::onResponseCheckUserName(const Response& response) {
         return;
     }
     if (response.status == 2) {
-        showPopup("Warning", response.message, TextHAlignment::CENTER, nullptr);
+        showPopup(texts::kWarning, response.message, TextHAlignment::CENTER, nullptr);
         return;
     }
     showNetworkError([this] { restartLoading(); });

@@ -1,5 +1,6 @@
 #include "Classes/Settings/GameListView.h"
 
+#include "Classes/Common/Fonts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
@@ -21,7 +22,7 @@ using viewparts::place;
 
 namespace {
 
-const char* const kTitleFont = "fonts/Chunkfive.otf";
+const char* const kTitleFont = fonts::kChunkFive;
 constexpr int kIconTimeout = 30;
 const Vec2 kButtonPosition(807.5f, 65.5f);
 
