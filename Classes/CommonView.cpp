@@ -20,8 +20,8 @@ CommonView* CommonView::create() {
 
 bool CommonView::init() {
     if (!Sprite::init()) return false;
-    m_commonUtil.setScreenSize();
-    setContentSize(m_commonUtil.designSize);
+    _commonUtil.setScreenSize();
+    setContentSize(_commonUtil.designSize);
     return true;
 }
 

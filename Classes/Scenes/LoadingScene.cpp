@@ -120,20 +120,20 @@ void LoadingScene::onEnter() {
 }
 
 void LoadingScene::initMainView() {
-    view = CommonView::create();
-    if (!view) return;
-    addChild(view, 0);
-    const Size size = view->getContentSize();
+    _view = CommonView::create();
+    if (!_view) return;
+    addChild(_view, 0);
+    const Size size = _view->getContentSize();
 
     if (Sprite* picture = Sprite::create("loading_intro.jpg")) {
         picture->setPosition(size.width / 2, size.height / 2);
-        view->addChild(picture);
+        _view->addChild(picture);
     }
     if (Label* label = Label::createWithBMFont(kLoadingFont, kLoadingTexts[0])) {
         label->setColor(Color3B::WHITE);
         label->setAnchorPoint(Vec2(0, 0.5f));
         label->setPosition(size.width / 2 - 75, 105);
-        view->addChild(label);
+        _view->addChild(label);
         Vector<FiniteTimeAction*> steps;
         for (const char* text : kLoadingTexts) {
             steps.pushBack(CallFunc::create([label, text] { label->setString(text); }));
@@ -161,14 +161,14 @@ void LoadingScene::requestCheckMaintenance() {
 }
 
 void LoadingScene::retryOrWarn(void (LoadingScene::*request)()) {
-    if (count > kSilentRetries) {
+    if (_count > kSilentRetries) {
         showNetworkError([this, request] {
-            count = 0;
+            _count = 0;
             (this->*request)();
         });
         return;
     }
-    ++count;
+    ++_count;
     (this->*request)();
 }
 
@@ -186,12 +186,12 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         requestLogin();
         return;
     }
-    updateUrl = update->url;
-    forceUpdate = update->force_upgrade;
+    _updateUrl = update->url;
+    _forceUpdate = update->force_upgrade;
     // The alert's buttons keep the scene alive until the host has answered.
     RefPtr<LoadingScene> self(this);
     auto allow = [self] { self->updateAllow(); };
-    if (forceUpdate == 1) {
+    if (_forceUpdate == 1) {
         VrkLibController::showAlert("Update", update->notice, "Update", allow, "Quit", [] { quit(); });
     } else {
         // Later goes on as if no update were offered.
@@ -355,18 +355,18 @@ void LoadingScene::showNamePopup() {
         popup->addChild(prompt);
     }
 
-    nameBox = EditBox::create(Size(340, 55), Scale9Sprite::createWithSpriteFrameName("text_field.png"));
-    if (nameBox) {
-        nameBox->setPosition(size.width / 2, size.height / 2 - 20);
-        nameBox->setFont(fonts::kDroidSans, 25);
-        nameBox->setFontColor(Color3B::BLACK);
-        nameBox->setPlaceHolder("User Name");
-        nameBox->setPlaceholderFontColor(Color3B::GRAY);
-        nameBox->setMaxLength(kNameMaxLength);
-        nameBox->setReturnType(EditBox::KeyboardReturnType::DONE);
-        nameBox->setInputFlag(EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
-        nameBox->setDelegate(this);
-        popupView->addChild(nameBox);
+    _nameBox = EditBox::create(Size(340, 55), Scale9Sprite::createWithSpriteFrameName("text_field.png"));
+    if (_nameBox) {
+        _nameBox->setPosition(size.width / 2, size.height / 2 - 20);
+        _nameBox->setFont(fonts::kDroidSans, 25);
+        _nameBox->setFontColor(Color3B::BLACK);
+        _nameBox->setPlaceHolder("User Name");
+        _nameBox->setPlaceholderFontColor(Color3B::GRAY);
+        _nameBox->setMaxLength(kNameMaxLength);
+        _nameBox->setReturnType(EditBox::KeyboardReturnType::DONE);
+        _nameBox->setInputFlag(EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
+        _nameBox->setDelegate(this);
+        popupView->addChild(_nameBox);
     }
 
     LxButton* ok = LxButton::createWithSpriteFrameName(
@@ -383,7 +383,7 @@ void LoadingScene::showNamePopup() {
     }
 
     fadeIn(popup);
-    fadeIn(nameBox);
+    fadeIn(_nameBox);
     for (Node* child : popup->getChildren()) {
         fadeIn(child);
         if (dynamic_cast<LxButton*>(child)) {
@@ -393,7 +393,7 @@ void LoadingScene::showNamePopup() {
 }
 
 void LoadingScene::requestCheckUserName() {
-    const std::string name = nameBox ? nameBox->getText() : "";
+    const std::string name = _nameBox ? _nameBox->getText() : "";
     if (name.empty()) {
         showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
@@ -420,7 +420,7 @@ void LoadingScene::onResponseCheckUserName(const Response& response) {
 // ---- leaving
 
 void LoadingScene::updateAllow() {
-    VrkLibController::openURL(updateUrl, forceUpdate != 0);
+    VrkLibController::openURL(_updateUrl, _forceUpdate != 0);
 }
 
 void LoadingScene::quit() {
