@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Protocol/DragonPacket.h"
 #include "engine/scene/Sprite.h"
 
@@ -90,16 +91,6 @@ public:
 
 protected:
     using CardPicture::CardPicture;
-
-private:
-    static Picture* keepIfBuilt(Picture* picture, bool built) {
-        if (!built) {
-            picture->release();
-            return nullptr;
-        }
-        picture->autorelease();
-        return picture;
-    }
 };
 
 template <class Picture>

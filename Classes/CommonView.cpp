@@ -1,5 +1,6 @@
 #include "Classes/CommonView.h"
 
+#include "Classes/Common/NodeFactory.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -10,12 +11,7 @@ using namespace engine;
 
 CommonView* CommonView::create() {
     auto* view = new CommonView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->init());
 }
 
 bool CommonView::init() {

@@ -1,6 +1,7 @@
 #include "Classes/Common/LoadingView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "engine/action/ActionAnimate.h"
 #include "engine/action/ActionInstant.h"
@@ -43,12 +44,7 @@ Action* dotsForever(Label* label) {
 
 LoadingView* LoadingView::create() {
     auto* view = new LoadingView();
-    if (!view->initLoading()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->initLoading());
 }
 
 bool LoadingView::initLoading() {

@@ -1,6 +1,7 @@
 #include "Classes/Common/PopupView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/LayerColor.h"
@@ -23,12 +24,7 @@ constexpr float kOpenSeconds = 0.4f;
 PopupView* PopupView::create(const std::string& title, const std::string& message, TextHAlignment alignment,
                              const std::vector<Choice>& choices) {
     auto* view = new PopupView();
-    if (!view->initPopup(title, message, alignment, choices)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->initPopup(title, message, alignment, choices));
 }
 
 bool PopupView::initPopup(const std::string& title, const std::string& message, TextHAlignment alignment,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonView.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "engine/action/Actions.h"
@@ -96,21 +97,12 @@ FiniteTimeAction* backgroundAction(const BackgroundRow& row) {
 IntroScene::~IntroScene() = default;
 
 Scene* IntroScene::scene() {
-    Scene* scene = Scene::create();
-    IntroScene* layer = IntroScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 IntroScene* IntroScene::create() {
     auto* layer = new IntroScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 bool IntroScene::init() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -77,21 +78,12 @@ LoadingScene::LoadingScene() {
 LoadingScene::~LoadingScene() = default;
 
 Scene* LoadingScene::scene() {
-    Scene* scene = Scene::create();
-    LoadingScene* layer = LoadingScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 LoadingScene* LoadingScene::create() {
     auto* layer = new LoadingScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 void LoadingScene::loadResources() {

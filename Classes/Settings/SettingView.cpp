@@ -1,6 +1,7 @@
 #include "Classes/Settings/SettingView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -37,11 +38,7 @@ const SwitchRow kSwitches[] = {
 SettingView* SettingView::show(CommonLayer* layer) {
     if (!layer) return nullptr;
     auto* view = new SettingView();
-    if (!view->initSetting(layer)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
+    if (!keepIfBuilt(view, view->initSetting(layer))) return nullptr;
     layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     return view;
 }

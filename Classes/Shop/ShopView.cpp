@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Packets.h"
@@ -82,12 +83,10 @@ ShopView* ShopView::show(CommonLayer* layer, int tab) {
     if (!layer) return nullptr;
     StaticVars::s_isShowShop = true;
     auto* view = new ShopView();
-    if (!view->initShop(layer, tab)) {
-        delete view;
+    if (!keepIfBuilt(view, view->initShop(layer, tab))) {
         StaticVars::s_isShowShop = false;
         return nullptr;
     }
-    view->autorelease();
     layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     return view;
 }
