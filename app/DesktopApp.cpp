@@ -118,6 +118,7 @@ bool DesktopApp::startEmbeddedServer(std::string& error) {
     server::ServerOptions options;
     options.dbPath = folder + "orvanta.db";
     options.seed = _options.seed;
+    options.configPath = _options.serverConfig;
     _server = std::make_unique<server::GameServer>();
     if (!_server->start(options, &error)) return error = "the embedded server did not start: " + error, false;
     engine::log("embedded server listening on %s:%d", _server->host().c_str(), _server->port());
