@@ -3,6 +3,7 @@
 #include "Classes/Protocol/ArenaPackets.h"
 #include "Classes/Protocol/Clonable.h"
 #include "Classes/Protocol/DragonPacket.h"
+#include "Classes/Protocol/EnhancePacket.h"
 #include "Classes/Protocol/EventPackets.h"
 #include "Classes/Protocol/MissionPackets.h"
 #include "engine/base/Vector.h"
