@@ -114,7 +114,6 @@ public:
     static float getUserDefaultFloat(const std::string& key);
 
     const CommonUtil& getCommonUtil() const { return _commonUtil; }
-    static void installHooks();
 
     bool isStatusBar = false;
     bool isBattleBar = false;
@@ -132,6 +131,8 @@ protected:
     engine::Sprite* _root = nullptr;
 
 private:
+    static void installHooks();
+
     StatusBars _statusBars;
     Popups _popups;
 };

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Classes/Protocol/Clonable.h"
-#include "engine/base/Ref.h"
 
 struct DragonFields {
     int id = 0;         // the player's card instance
@@ -45,11 +44,8 @@ struct DragonFields {
 };
 
 // One card.
-class DragonPacket : public engine::Ref, public Clonable, public DragonFields {
+class DragonPacket : public ClonablePacketOf<DragonPacket, DragonFields> {
 public:
-    static DragonPacket* create();
-    DragonPacket* clone() const override;
-
     // (origin + increase) * enhance_ratio, truncated toward zero; strength is also the battle hit points.
     int getCurrentSTR() const;
     int getCurrentATK() const;
@@ -71,8 +67,4 @@ struct EnhanceFields {
 };
 
 // One row of the enhance table.
-class EnhancePacket : public engine::Ref, public Clonable, public EnhanceFields {
-public:
-    static EnhancePacket* create();
-    EnhancePacket* clone() const override;
-};
+class EnhancePacket : public ClonablePacketOf<EnhancePacket, EnhanceFields> {};
