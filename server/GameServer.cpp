@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +34,9 @@ constexpr const char* kGamePrefix = "/OrvantaTCG/";
 constexpr const char* kPromotionPrefix = "/promo/";
 constexpr int kWorkerThreads = 16;
 constexpr size_t kMaxBody = 64 * 1024;  // the longest payload of the game is far below this
+// The library listens with a queue of 5 connections, which drops players when dozens arrive at once; its
+// socket gets a deeper queue once bound (listening again on a listening socket only changes the queue).
+constexpr int kListenQueue = 256;
 
 std::string refusal(const Outcome& outcome) {
     JsonOut out;
@@ -63,6 +67,8 @@ struct GameServer::Impl {
     std::thread promoThread;
     int port = 0;
     int promoPort = 0;
+    int httpSocket = -1;  // the listening sockets, seen as the library makes them
+    int promoSocket = -1;
     bool started = false;
     bool used = false;  // an httplib server cannot listen twice
 
@@ -136,6 +142,11 @@ struct GameServer::Impl {
         for (httplib::Server* server : {&http, &promoHttp}) {
             server->new_task_queue = threads;
             server->set_payload_max_length(kMaxBody);
+            int* socket = server == &http ? &httpSocket : &promoSocket;
+            server->set_socket_options([socket](socket_t sock) {
+                httplib::default_socket_options(sock);
+                *socket = sock;
+            });
         }
     }
 };
@@ -148,13 +159,17 @@ GameServer::~GameServer() {
 
 namespace {
 
-bool bindServer(httplib::Server& server, const std::string& host, int wanted, int* port) {
+bool bindServer(httplib::Server& server, const std::string& host, int wanted, int* port, const int& socket) {
+    bool bound = false;
     if (wanted == 0) {
         *port = server.bind_to_any_port(host.c_str());
-        return *port > 0;
+        bound = *port > 0;
+    } else {
+        *port = wanted;
+        bound = server.bind_to_port(host.c_str(), wanted);
     }
-    *port = wanted;
-    return server.bind_to_port(host.c_str(), wanted);
+    if (bound && socket >= 0) ::listen(socket, kListenQueue);
+    return bound;
 }
 
 void waitUntilRunning(httplib::Server& server) {
@@ -189,13 +204,13 @@ bool GameServer::start(const ServerOptions& options, std::string* error) {
     }
     s.seed = options.seed ? *options.seed : std::random_device{}();
     s.routeAll();
-    if (!bindServer(s.http, options.host, options.port, &s.port)) {
+    if (!bindServer(s.http, options.host, options.port, &s.port, s.httpSocket)) {
         if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         s.db.close();
         return false;
     }
     if (options.promotionPort >= 0 &&
-        !bindServer(s.promoHttp, options.host, options.promotionPort, &s.promoPort)) {
+        !bindServer(s.promoHttp, options.host, options.promotionPort, &s.promoPort, s.promoSocket)) {
         if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.promotionPort);
         s.db.close();
         return false;
