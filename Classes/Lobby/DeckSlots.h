@@ -26,6 +26,8 @@ public:
 
     LxButton* getSlot(int slot) const;
     bool hasCardInAnySlot() const;
+    // True when a slot shows a card; otherwise the player is told to set one and false comes back.
+    bool requireCardInSlots() const;
 
     // Shared with the card list.
     void showInSlot(LxButton* slot, DragonPacket* card);

@@ -1,7 +1,6 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -62,8 +61,13 @@ LobbyPopupView* LobbyPopupView::createWithFile(const std::string& path) {
 
 LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
     if (!frame) return nullptr;
-    return NodeFactory::create<LobbyPopupView>(
-        [frame](LobbyPopupView* view) { return view->initPopup(frame); });
+    auto* view = new LobbyPopupView();
+    if (!view->initPopup(frame)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
 }
 
 bool LobbyPopupView::initPopup(Sprite* frame) {

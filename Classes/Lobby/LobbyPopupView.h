@@ -37,7 +37,6 @@ public:
     engine::LayerColor* getShade() const { return _shade; }
 
 protected:
-    friend struct NodeFactory;
     LobbyPopupView() = default;
 
 private:
