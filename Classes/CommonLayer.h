@@ -126,8 +126,6 @@ protected:
     ~CommonLayer() override = default;
 
     CommonUtil _commonUtil;
-    // The lobby's files still say m_commonUtil; this name goes once they say _commonUtil.
-    CommonUtil& m_commonUtil = _commonUtil;
     engine::Sprite* _root = nullptr;
 
 private:
