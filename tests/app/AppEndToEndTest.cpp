@@ -100,8 +100,9 @@ TEST(AppEndToEnd, BadOptionsAndHelp) {
     EXPECT_NE(badSeed.output.find("--seed wants a whole number"), std::string::npos) << badSeed.output;
     AppRun help = runApp("--help", folder);
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--server", "--promo-server", "--assets", "--data-dir", "--size", "--headless",
-                               "--time-scale", "--seed", "--script", "--autoplay", "--screenshots"}) {
+    for (const char* option :
+         {"--server", "--promo-server", "--assets", "--asset-labels", "--data-dir", "--size", "--headless",
+          "--time-scale", "--seed", "--script", "--autoplay", "--screenshots"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 }
