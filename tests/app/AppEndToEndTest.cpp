@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -80,6 +81,15 @@ TEST(AppEndToEnd, TheFirstCardsReachTheSlotsAndAPotionIsBoughtInTheShop) {
     const std::string shop = readFile(folder / "shots" / "shop.json");
     EXPECT_NE(shop.find("\"text\": \"8\""), std::string::npos);
     EXPECT_NE(shop.find("\"text\": \"2,000\""), std::string::npos);
+    // What the game writes on these screens is its own text, never the name of a picture.
+    const std::regex fileName("\"text\": \"[^\"]*\\.(png|jpg|plist|fnt|ttf|otf)\"");
+    for (auto [dump, ownText] : {std::pair{"lobby.json", "Journey"}, std::pair{"card-list.json", "NORMAL"},
+                                 std::pair{"shop.json", "POTIONS"}}) {
+        const std::string tree = readFile(folder / "shots" / dump);
+        EXPECT_NE(tree.find(std::string("\"text\": \"") + ownText + "\""), std::string::npos) << dump;
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(tree, found, fileName)) << dump << ": " << found.str();
+    }
 }
 
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
@@ -110,8 +120,8 @@ TEST(AppEndToEnd, BadOptionsAndHelp) {
     AppRun help = runApp("--help", folder);
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--server", "--promo-server", "--assets", "--data-dir", "--size", "--headless", "--time-scale",
-          "--seed", "--server-config", "--script", "--autoplay", "--screenshots"}) {
+         {"--server", "--promo-server", "--assets", "--asset-labels", "--data-dir", "--size", "--headless",
+          "--time-scale", "--seed", "--server-config", "--script", "--autoplay", "--screenshots"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 }
