@@ -49,10 +49,13 @@ public:
     void onResponseAddRevenge(const Response& response);
     void showLevelupPopup(int index);
     void showItemPopup(int index);
+    // The last step of every battle: the next scene, once.
+    void leaveBattle();
 
     int getMode() const { return _mode; }
     bool isPvp() const { return _mode <= 0; }
     bool isStepping() const { return _stepping; }
+    bool isResultShown() const { return _resultShown; }
     bool hasChainStarted() const { return _chainStarted; }
     CommonView* getBattleView() const { return _battleView; }
     CardSprite* getCard(battle::Side side, int place) const;
@@ -79,7 +82,7 @@ private:
     void showBanner();
     void afterBanner();
     void showBlackListOffer();
-    void leaveBattle(bool failed);
+    void releaseRows();
     bool wonBattle() const;
 
     int _mode = 0;
