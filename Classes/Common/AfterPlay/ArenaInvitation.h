@@ -2,6 +2,9 @@
 
 #include <functional>
 
+namespace engine {
+class Scene;
+}  // namespace engine
 class CommonLayer;
 class LobbyPopupView;
 
@@ -14,7 +17,8 @@ inline const char* const kMessage =
 // Opens the offer at z 1001; YES leaves for the arena, NO runs onNo. Both close it.
 LobbyPopupView* show(CommonLayer* layer, const std::function<void()>& onNo);
 
-// Where YES leads.
+// Where YES leads, and battles against other players end.
+engine::Scene* arenaScene();
 void openArena();
 
 }  // namespace ArenaInvitation
