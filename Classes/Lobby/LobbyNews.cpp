@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kNewsZOrder = 1001;
 constexpr int kLobbyRevengeMode = -2;
+const char* const kNoBattlePoints = "Not Enough of Battle Points.\nUse Battle Potion?";
 constexpr float kRowHeight = 100;
 constexpr float kListY = 288;
 
@@ -130,6 +131,10 @@ void LobbyNews::requestRevenge(NewsPacket* news) {
         }
         requestStartBattle(opponent);
     });
+}
+
+void LobbyNews::showBattlePointPopup() {
+    _layer->showPopup(texts::kWarning, kNoBattlePoints, nullptr);
 }
 
 void LobbyNews::requestStartBattle(int opponentId) {
