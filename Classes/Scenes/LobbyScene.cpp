@@ -11,6 +11,7 @@
 #include "Classes/Lobby/CardInfoPanel.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -359,7 +360,7 @@ void LobbyScene::onMainButton() {
         refuseWithoutCards();
         return;
     }
-    // The world map takes over from here once it is part of the game.
+    replaceFadeScene(WorldMapScene::scene());
 }
 
 void LobbyScene::onSummonButton() {
