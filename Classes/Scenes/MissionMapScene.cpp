@@ -62,12 +62,13 @@ MissionMapScene* MissionMapScene::create(int area) {
 
 // The card thumbnails stay loaded for the field map; only the map's own sheet goes with the layer.
 MissionMapScene::MissionMapScene() {
-    MapArt::loadSheets({"m_map.plist", "dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist",
-                        "dragon_thumb4.plist"});
+    MapArt::holdSheets({"m_map.plist"});
+    MapArt::loadSheets(
+        {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"});
 }
 
 MissionMapScene::~MissionMapScene() {
-    MapArt::unloadSheets({"m_map.plist"}, {"m_map.pvr.ccz"});
+    MapArt::releaseSheets({"m_map.plist"}, {"m_map.pvr.ccz"});
 }
 
 bool MissionMapScene::init() {

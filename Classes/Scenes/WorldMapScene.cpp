@@ -45,12 +45,12 @@ WorldMapScene* WorldMapScene::create() {
 
 // The area buttons, names and backgrounds stay loaded while the map stands.
 WorldMapScene::WorldMapScene() {
-    MapArt::loadSheets(
+    MapArt::holdSheets(
         {"w_map_1.plist", "w_map_2.plist", "w_map_3.plist", "m_bg_1.plist", "m_bg_2.plist", "m_bg_3.plist"});
 }
 
 WorldMapScene::~WorldMapScene() {
-    MapArt::unloadSheets(
+    MapArt::releaseSheets(
         {"w_map_1.plist", "w_map_2.plist", "w_map_3.plist", "m_bg_1.plist", "m_bg_2.plist", "m_bg_3.plist"},
         {"w_map_1.pvr.ccz", "w_map_2.pvr.ccz", "w_map_3.pvr.ccz"});
 }
