@@ -381,3 +381,56 @@ TEST_F(FieldMapTest, BackStopsTheWalkAndReturnsToTheMissionMap) {
     ASSERT_NE(nullptr, layer<MissionMapScene>());
     EXPECT_EQ(1, layer<MissionMapScene>()->getArea());
 }
+
+TEST_F(FieldMapTest, YesToTheNextAreaOpensItsFieldMapOrEndsWhereTheAnswerSays) {
+    struct Case {
+        const char* what;
+        int status;
+        Mission next;
+        const char* popup;  // what the answer shows, "" for nothing
+    };
+    Mission second;
+    second.id = 4;
+    second.type = 2;
+    second.current = 0;
+    const Case cases[] = {
+        {"the next mission", 0, second, ""},
+        {"the last one", 2, second, "/You've completed all Areas!!"},
+        {"a failure", 1, second, "Warning/Network Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mission m;
+        m.current = 10;
+        setMission(m);
+        server.on("play/next_mission", [this, c](const StubRequest&) {
+            const std::string rest = "\"mission_packet\":" + missionJson(c.next);
+            if (c.status == 0) return StubReply{200, okAnswer(rest)};
+            return StubReply{200, "{" + result(c.status, "You've completed all Areas!!") +
+                                      ",\"user_packet\":" + userJson(player) + "}"};
+        });
+        FieldMapScene* field = open();
+        go(field);
+        harness.advance(LevelUpBanner::kSecondsToNextStep + 0.05f);
+        ASSERT_TRUE(harness.pressPopupButton("YES"));
+        ASSERT_TRUE(answered());
+        EXPECT_EQ((std::vector<std::string>{"42", "3"}), server.requestsTo("play/next_mission").back().fields);
+        EXPECT_EQ(c.popup, popupText());
+        if (c.status == 0) {
+            fadeOver();
+            ASSERT_NE(nullptr, layer<FieldMapScene>());
+            EXPECT_EQ(2, layer<FieldMapScene>()->getArea());
+            EXPECT_EQ(4, StaticVars::s_missionPacket->mission_id);
+        } else {
+            ASSERT_TRUE(harness.pressPopupButton("OK"));
+            fadeOver();
+            if (c.status == 2) {
+                EXPECT_NE(nullptr, layer<LobbyScene>());
+            } else {
+                ASSERT_NE(nullptr, layer<FieldMapScene>());
+                EXPECT_NE(field, layer<FieldMapScene>());
+            }
+        }
+        drain();
+    }
+}
