@@ -1,8 +1,5 @@
 #include "Classes/Journey/MapArt.h"
 
-#include <map>
-#include <string>
-
 #include "Classes/CommonUtil.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -40,32 +37,6 @@ LxButton* addBackButton(Ref* target, Node* view, int z, int tag, const std::func
     back->setPosition(size.width / 2 + 480 - own.width / 2 - 5, size.height - own.height / 2 - 5);
     view->addChild(back, z, tag);
     return back;
-}
-
-namespace {
-std::map<std::string, int>& holders() {
-    static std::map<std::string, int> counts;
-    return counts;
-}
-}  // namespace
-
-void holdSheets(std::initializer_list<const char*> plists) {
-    for (const char* plist : plists) {
-        if (holders()[plist]++ == 0) loadSheets({plist});
-    }
-}
-
-void releaseSheets(std::initializer_list<const char*> plists, std::initializer_list<const char*> textures) {
-    bool last = false;
-    for (const char* plist : plists) {
-        int& count = holders()[plist];
-        if (count > 0 && --count == 0) {
-            SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
-            last = true;
-        }
-    }
-    if (!last) return;
-    for (const char* texture : textures) TextureCache::getInstance()->removeTextureForKey(texture);
 }
 
 void loadSheets(std::initializer_list<const char*> plists) {

@@ -20,12 +20,6 @@ engine::Sprite* addBlurCover(engine::Node* view, const CommonUtil& util, int z);
 LxButton* addBackButton(engine::Ref* target, engine::Node* view, int z, int tag,
                         const std::function<void()>& onTap);
 
-// Sheets held by the scenes that stand: a sheet loads with its first holder and leaves the caches (its
-// frames, then the named atlas textures) with its last, so a scene replaced by a new one of its kind does
-// not take the newcomer's frames with it.
-void holdSheets(std::initializer_list<const char*> plists);
-void releaseSheets(std::initializer_list<const char*> plists, std::initializer_list<const char*> textures);
-
 void loadSheets(std::initializer_list<const char*> plists);
 // Drops the sheets' frames and then the named atlas textures from the caches.
 void unloadSheets(std::initializer_list<const char*> plists, std::initializer_list<const char*> textures);

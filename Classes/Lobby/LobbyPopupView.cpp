@@ -1,5 +1,6 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
+#include "Classes/Common/Fonts.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -22,13 +23,26 @@ Label* centredLabel(const char* font, const std::string& text) {
     return label;
 }
 
-void labelButton(LxButton* button, const char* font, const std::string& text, float below) {
-    if (!button) return;
+LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
+                         float below, const std::function<void(LxButton*)>& callback) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    if (!button) return nullptr;
     if (Label* label = centredLabel(font, text)) {
         const Size& size = button->getContentSize();
         label->setPosition(size.width / 2, size.height / 2 - below);
         button->addChild(label, 1);
     }
+    return button;
+}
+
+void addTitle(Sprite* frame, const std::string& text, float below, float lineWidth) {
+    Label* title =
+        Label::createWithBMFont(fonts::kOutline43, text, TextHAlignment::CENTER, static_cast<int>(lineWidth));
+    if (!title) return;
+    title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const Size& size = frame->getContentSize();
+    title->setPosition(size.width / 2, size.height - below);
+    frame->addChild(title, 2);
 }
 
 }  // namespace LobbyArt
@@ -55,10 +69,9 @@ LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
 bool LobbyPopupView::initPopup(Sprite* frame) {
     if (!CommonView::init()) return false;
     const Size& size = getContentSize();
-    _shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height);
-    if (_shade) {
-        _shade->setPosition(0, 0);
-        addChild(_shade, 0);
+    if (LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
+        shade->setPosition(0, 0);
+        addChild(shade, 0);
     }
     _frame = frame;
     _frame->setPosition(size.width / 2, size.height / 2);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes/CommonView.h"
 
 namespace engine {
 class Label;
-class LayerColor;
 }  // namespace engine
 class LxButton;
 
@@ -14,8 +14,12 @@ class LxButton;
 namespace LobbyArt {
 // A bitmap-font label anchored at its centre.
 engine::Label* centredLabel(const char* font, const std::string& text);
-// Writes the text centred on the button, `below` under its middle.
-void labelButton(LxButton* button, const char* font, const std::string& text, float below);
+// A scale-feedback button on a sprite frame with its text centred `below` its middle.
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below,
+                         const std::function<void(LxButton*)>& callback);
+// A popup title in the title font, centred `below` the frame's top edge (wrapped at lineWidth when set).
+void addTitle(engine::Sprite* frame, const std::string& text, float below, float lineWidth = 0);
 }  // namespace LobbyArt
 
 // A full-screen popup of the lobby: the dimmed scene and a frame at the view's centre that grows in.
@@ -27,7 +31,6 @@ public:
     static LobbyPopupView* createWithFile(const std::string& path);
 
     engine::Sprite* getFrame() const { return _frame; }
-    engine::LayerColor* getShade() const { return _shade; }
 
 protected:
     LobbyPopupView() = default;
@@ -37,5 +40,4 @@ private:
     bool initPopup(engine::Sprite* frame);
 
     engine::Sprite* _frame = nullptr;
-    engine::LayerColor* _shade = nullptr;
 };

@@ -65,8 +65,8 @@ FieldMapScene* FieldMapScene::create(int area) {
 
 bool FieldMapScene::init() {
     if (!CommonLayer::init()) return false;
-    m_commonUtil.stopBackgroundMusic();
-    if (const char* music = MissionSteps::musicOf(_area)) m_commonUtil.playBackgroundMusic(music);
+    _commonUtil.stopBackgroundMusic();
+    if (const char* music = MissionSteps::musicOf(_area)) _commonUtil.playBackgroundMusic(music);
     initMainView();
     return true;
 }
@@ -112,7 +112,7 @@ void FieldMapScene::initMainView() {
     _mainView = CommonView::create();
     if (!_mainView) return;
     addChild(_mainView, 0, kTagMainView);
-    MapArt::addBlurCover(_mainView, m_commonUtil, 6);
+    MapArt::addBlurCover(_mainView, _commonUtil, 6);
     addGoButton();
     addProgress();
     addDeckStrip();
@@ -224,7 +224,7 @@ void FieldMapScene::onGoButton() {
     }
     const MissionPacket* mission = StaticVars::s_missionPacket;
     if (mission && mission->current_step == mission->step_count) {
-        m_commonUtil.pauseBackgroundMusic();
+        _commonUtil.pauseBackgroundMusic();
         playMissionClear(false);
         return;
     }
@@ -234,7 +234,7 @@ void FieldMapScene::onGoButton() {
 void FieldMapScene::moveMap() {
     _walking = true;
     if (_landscape) _landscape->walk();
-    m_commonUtil.playEffect("sound/foot_step.mp3");
+    _commonUtil.playEffect("sound/foot_step.mp3");
     if (!_mainView) return;
     _mainView->stopActionByTag(kStepTag);
     Action* end = Sequence::create(DelayTime::create(Landscape::kWalkSeconds),
@@ -280,8 +280,8 @@ void FieldMapScene::onResponseDoMission(const Response& response) {
     DoMissionPacket* done = StaticVars::s_domissionPacket;
     if (done->mission_finish != 0) {
         refreshStatus();
-        m_commonUtil.pauseBackgroundMusic();
-        m_commonUtil.playEffect("sound/mission_clear.mp3");
+        _commonUtil.pauseBackgroundMusic();
+        _commonUtil.playEffect("sound/mission_clear.mp3");
         playMissionClear(true);
         return;
     }
@@ -295,27 +295,27 @@ void FieldMapScene::onResponseDoMission(const Response& response) {
             openBattle();
             break;
         case MissionSteps::Spot::kCoins:
-            StepEffects::playCoins(m_commonUtil, done->coins, done->exp, hooks);
+            StepEffects::playCoins(_commonUtil, done->coins, done->exp, hooks);
             break;
         case MissionSteps::Spot::kChest:
             hooks.done = [this] {
-                m_commonUtil.playEffect("sound/item_drop.mp3");
+                _commonUtil.playEffect("sound/item_drop.mp3");
                 const UserPacket* user = StaticVars::s_userPacket;
                 _items.clear();
                 if (user && StaticVars::s_domissionPacket)
                     _items = RewardTable::missionRewards(*StaticVars::s_domissionPacket, *user, false);
                 showItemPopup(0);
             };
-            StepEffects::playChest(m_commonUtil, done->spot_type, done->exp, hooks);
+            StepEffects::playChest(_commonUtil, done->spot_type, done->exp, hooks);
             break;
         case MissionSteps::Spot::kExperience:
-            StepEffects::playExperience(m_commonUtil, done->exp, hooks);
+            StepEffects::playExperience(_commonUtil, done->exp, hooks);
             break;
     }
 }
 
 void FieldMapScene::openBattle() {
-    m_commonUtil.playEffect("sound/battle.mp3");
+    _commonUtil.playEffect("sound/battle.mp3");
     onDoBattle(StaticVars::s_domissionPacket);
     replaceFadeScene(BattleScene::scene(_area));
 }
@@ -329,7 +329,7 @@ void FieldMapScene::playMissionClear(bool fromStep) {
         return;
     }
     if (_goButton) _goButton->setEnable(false);
-    LevelUpBanner::play(_mainView, m_commonUtil, LevelUpBanner::kMissionClear, [this, fromStep] {
+    LevelUpBanner::play(_mainView, _commonUtil, LevelUpBanner::kMissionClear, [this, fromStep] {
         if (_goButton) _goButton->setEnable(true);
         if (Node* banner = _mainView->getChildByTag(LevelUpBanner::kTag))
             banner->removeFromParentAndCleanup(true);
@@ -454,7 +454,7 @@ void FieldMapScene::onResponseFinishMission(const Response& response) {
     }
     refreshStatus();
     StaticVars::clear(StaticVars::s_missionPacket);
-    m_commonUtil.stopAllEffects();
+    _commonUtil.stopAllEffects();
     replaceFadeScene(MissionMapScene::scene(_area));
 }
 
@@ -469,7 +469,7 @@ void FieldMapScene::onResponseNextMission(const Response& response) {
         auto* next = response.packet<MissionPacket>("MISSION_PACKET");
         if (!next) return;
         StaticVars::replace(StaticVars::s_missionPacket, static_cast<const MissionPacket*>(next));
-        m_commonUtil.stopAllEffects();
+        _commonUtil.stopAllEffects();
         replaceFadeScene(FieldMapScene::scene(next->mission_type));
         return;
     }
@@ -478,7 +478,7 @@ void FieldMapScene::onResponseNextMission(const Response& response) {
         StaticVars::replaceUserPacket(response.packet<UserPacket>("USER_PACKET"));
         refreshStatus();
         showPopup(response.message, [this] {
-            m_commonUtil.stopAllEffects();
+            _commonUtil.stopAllEffects();
             replaceFadeScene(LobbyScene::scene());
         });
         return;

@@ -60,20 +60,16 @@ MissionMapScene* MissionMapScene::create(int area) {
     return layer;
 }
 
-// The card thumbnails stay loaded for the field map; only the map's own sheet goes with the layer.
 MissionMapScene::MissionMapScene() {
-    MapArt::holdSheets({"m_map.plist"});
     MapArt::loadSheets(
         {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"});
 }
 
-MissionMapScene::~MissionMapScene() {
-    MapArt::releaseSheets({"m_map.plist"}, {"m_map.pvr.ccz"});
-}
+MissionMapScene::~MissionMapScene() = default;
 
 bool MissionMapScene::init() {
     if (!CommonLayer::init()) return false;
-    m_commonUtil.playBackgroundMusic(kMusic);
+    _commonUtil.playBackgroundMusic(kMusic);
     initMainView();
     return true;
 }
@@ -108,7 +104,7 @@ void MissionMapScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    MapArt::addBlurCover(_mainView, m_commonUtil, 2);
+    MapArt::addBlurCover(_mainView, _commonUtil, 2);
     requestBaseMission();
 }
 
@@ -184,7 +180,7 @@ void MissionMapScene::showMapZone(int zone) {
         title->setPosition(own.width / 2, own.height - 33);
         popup->addChild(title, 1);
     }
-    LxScrollView* list = LxScrollView::create(m_commonUtil.scale, kListSize);
+    LxScrollView* list = LxScrollView::create(_commonUtil.scale, kListSize);
     if (list) {
         list->setScrollEase(true);
         list->setDirection(SCROLL_DIRECTION_VERTICAL);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/SheetUses.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "engine/base/RefPtr.h"
@@ -11,6 +12,7 @@ class BaseMissionListPacket;
 class BaseMissionPacket;
 class CommonView;
 class LxButton;
+class LxScrollView;
 
 // One area: its six zones as markers on the area's picture, open or locked, and the zone popup that
 // lists the missions the player may start. Starting one (after giving up another) opens the field map.
@@ -62,6 +64,8 @@ private:
     void rebuild();
     void leave();
 
+    // The map's own sheet goes with the layer; the card thumbnails stay loaded for the field map.
+    SheetHold _mapSheet{{"m_map.plist"}};
     CommonView* _mainView = nullptr;
     int _area = 1;
     engine::RefPtr<BaseMissionListPacket> _missionList;

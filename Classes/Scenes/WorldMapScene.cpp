@@ -43,21 +43,12 @@ WorldMapScene* WorldMapScene::create() {
     return layer;
 }
 
-// The area buttons, names and backgrounds stay loaded while the map stands.
-WorldMapScene::WorldMapScene() {
-    MapArt::holdSheets(
-        {"w_map_1.plist", "w_map_2.plist", "w_map_3.plist", "m_bg_1.plist", "m_bg_2.plist", "m_bg_3.plist"});
-}
-
-WorldMapScene::~WorldMapScene() {
-    MapArt::releaseSheets(
-        {"w_map_1.plist", "w_map_2.plist", "w_map_3.plist", "m_bg_1.plist", "m_bg_2.plist", "m_bg_3.plist"},
-        {"w_map_1.pvr.ccz", "w_map_2.pvr.ccz", "w_map_3.pvr.ccz"});
-}
+WorldMapScene::WorldMapScene() = default;
+WorldMapScene::~WorldMapScene() = default;
 
 bool WorldMapScene::init() {
     if (!CommonLayer::init()) return false;
-    m_commonUtil.playBackgroundMusic(kMusic);
+    _commonUtil.playBackgroundMusic(kMusic);
     initMainView();
     return true;
 }
@@ -83,7 +74,7 @@ void WorldMapScene::initMainView() {
     const int* running = StaticVars::s_missionPacket ? &StaticVars::s_missionPacket->mission_type : nullptr;
     StaticVars::s_currentIndex = WorldAreas::firstPage(StaticVars::s_currentIndex, running);
     addBackgrounds();
-    MapArt::addBlurCover(_mainView, m_commonUtil, 6);
+    MapArt::addBlurCover(_mainView, _commonUtil, 6);
     MapArt::addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     addPages();
 }
@@ -110,7 +101,7 @@ void WorldMapScene::addBackgrounds() {
 
 void WorldMapScene::addPages() {
     const Size& size = _mainView->getContentSize();
-    _pageList = LxScrollView::create(m_commonUtil.scale, size);
+    _pageList = LxScrollView::create(_commonUtil.scale, size);
     if (!_pageList) return;
     _pageList->setScrollEase(true);
     _pageList->setPagable(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/SheetUses.h"
 #include "Classes/CommonLayer.h"
 
 namespace engine {
@@ -50,6 +51,9 @@ private:
     void onPageChanged(int page);
     engine::Sprite* addBackground(int page, uint8_t opacity);
 
+    // The area buttons, names and backgrounds stay loaded while the map stands.
+    SheetHold _sheets{
+        {"w_map_1.plist", "w_map_2.plist", "w_map_3.plist", "m_bg_1.plist", "m_bg_2.plist", "m_bg_3.plist"}};
     CommonView* _mainView = nullptr;
     engine::Sprite* _shownBackground = nullptr;
     engine::Sprite* _fadingBackground = nullptr;
