@@ -117,13 +117,15 @@ TEST_F(WorldMapTest, ASwipeCrossFadesTheBackgroundAndTheSamePageFadesNothing) {
     swipe(map, 0.1f);  // not far enough to leave the page
     EXPECT_EQ(0, StaticVars::s_currentIndex);
     EXPECT_EQ(fading, map->getFadingBackground());
+    EXPECT_TRUE(shows(map->getFadingBackground(), "m_bg_01.jpg"));
 
     swipe(map, -1);
     EXPECT_EQ(1, StaticVars::s_currentIndex);
     harness.advance(WorldMapScene::kFadeSeconds + 0.1f);
     EXPECT_TRUE(shows(map->getShownBackground(), "m_bg_02.jpg"));
     EXPECT_EQ(255, map->getShownBackground()->getOpacity());
-    EXPECT_NE(fading, map->getFadingBackground());
+    // The old fading picture is gone (its address may be reused): the new one holds the new page, unseen.
+    EXPECT_TRUE(shows(map->getFadingBackground(), "m_bg_02.jpg"));
     EXPECT_EQ(0, map->getFadingBackground()->getOpacity());
 }
 
