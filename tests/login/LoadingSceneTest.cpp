@@ -173,9 +173,16 @@ TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheL
     ASSERT_TRUE(stage.waitForScene<LobbyScene>());
 
     // The login's event and promotion pictures are fetched into the cache before it goes on.
-    EXPECT_EQ(endpointsSent(stage.server),
-              (std::vector<std::string>{kSetUserGame, kMaintenance, kLogin, "pics/event1.png",
-                                        "pics/promo1.png", kReload, kGameReward, kBadge, kGetUser}));
+    // The badge reset goes out with the reward answer and nobody waits for it, so it may reach the server
+    // after the user packet request that the alert's OK sends.
+    std::vector<std::string> sent = endpointsSent(stage.server);
+    const auto badge = std::find(sent.begin(), sent.end(), kBadge);
+    ASSERT_NE(badge, sent.end());
+    const auto reward = std::find(sent.begin(), sent.end(), kGameReward);
+    EXPECT_LT(reward, badge);
+    sent.erase(badge);
+    EXPECT_EQ(sent, (std::vector<std::string>{kSetUserGame, kMaintenance, kLogin, "pics/event1.png",
+                                              "pics/promo1.png", kReload, kGameReward, kGetUser}));
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(stage.dataDir + "images/event1.png"));
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(stage.dataDir + "images/promo1.png"),
               "promotion-picture");
