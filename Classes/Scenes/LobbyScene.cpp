@@ -10,6 +10,7 @@
 #include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -219,7 +220,7 @@ void LobbyScene::addMoreMenu() {
 
 void LobbyScene::onMainButton() {
     if (!_deck.requireCardInSlots()) return;
-    // The world map takes over from here once it is part of the game.
+    replaceFadeScene(WorldMapScene::scene());
 }
 
 void LobbyScene::onSummonButton() {
