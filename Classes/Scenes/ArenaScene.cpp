@@ -340,7 +340,7 @@ void ArenaScene::addNextWinReward(Node* texts, const Size& panel, const ArenaDai
             sprite->setPosition(icon.x, icon.baseLine);
             texts->addChild(sprite, 1);
         }
-        addText(texts, fonts::kOutline20, stringf("%d", icon.count), Vec2(icon.countX, 35), kMiddle, 2);
+        addText(texts, fonts::kOutline20, stringf("%d", icon.count), Vec2(icon.countX, 35), kMiddle);
     }
 }
 
