@@ -19,6 +19,7 @@ constexpr OptionRow kOptions[] = {
     {"--headless", nullptr, "render offscreen, no window"},
     {"--time-scale", "X", "run the game clock X times faster (scripts)"},
     {"--seed", "N", "seed of the embedded server, so every random outcome repeats"},
+    {"--server-config", "FILE", "config file of the embedded server (switches, starting profile)"},
     {"--script", "FILE", "run the script of commands in FILE, then exit"},
     {"--autoplay", nullptr, "play as far as the game goes by itself"},
     {"--screenshots", "DIR", "folder for screenshots taken by scripts and autoplay"},
@@ -49,6 +50,8 @@ bool apply(AppOptions& o, const std::string& name, const std::string& value, std
         o.dataDir = value;
     else if (name == "--script")
         o.scriptFile = value;
+    else if (name == "--server-config")
+        o.serverConfig = value;
     else if (name == "--screenshots")
         o.screenshotsDir = value;
     else if (name == "--headless")

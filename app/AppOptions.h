@@ -17,6 +17,7 @@ struct AppOptions {
     bool headlessGiven = false;
     float timeScale = 1.0f;
     std::optional<uint64_t> seed;  // passed to the embedded server: repeatable outcomes
+    std::string serverConfig;      // the embedded server's config file (starting profile, switches)
     std::string scriptFile;
     bool autoplay = false;
     std::string screenshotsDir;

@@ -316,6 +316,15 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return _framesBySheet.count(sheetKey(plist)) != 0;
 }
 
+Texture2D* SpriteFrameCache::getTextureOfSheet(const std::string& plist) const {
+    auto it = _framesBySheet.find(sheetKey(plist));
+    if (it == _framesBySheet.end()) return nullptr;
+    for (const std::string& name : it->second) {
+        if (SpriteFrame* frame = _frames.at(name)) return frame->getTexture();
+    }
+    return nullptr;
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
     _frames.insert(frameName, frame);
 }

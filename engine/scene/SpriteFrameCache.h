@@ -53,6 +53,8 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    // The texture the sheet's frames are cut from; null when the sheet is not loaded.
+    Texture2D* getTextureOfSheet(const std::string& plist) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& frameName);
 
     // Null for a name no sheet has.

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include "server/game/JsonRead.h"
@@ -36,6 +38,42 @@ long long fileStamp(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return -1;
     return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec + info.st_size;
+}
+
+// Which item_N each named potion and chip of the starting profile fills.
+struct ItemName {
+    const char* group;
+    const char* name;
+    int item;
+};
+constexpr ItemName kItemNames[] = {
+    {"potions", "combine", 1}, {"potions", "evolve", 2}, {"potions", "enhance", 3}, {"chips", "bronze", 4},
+    {"chips", "silver", 5},    {"chips", "gold", 6},     {"potions", "energy", 7},  {"potions", "battle", 8},
+};
+
+// Counts below 0 and levels outside 1..99 are taken to their nearest sound value.
+StartingProfile readStartingProfile(const rapidjson::Value& section) {
+    StartingProfile p;
+    p.level = std::clamp(intOr(section, "level", p.level), 1, 99);
+    p.exp = std::max(0, intOr(section, "exp", p.exp));
+    p.coins = std::max(0, intOr(section, "coins", p.coins));
+    p.gems = std::max(0, intOr(section, "gems", p.gems));
+    for (const ItemName& row : kItemNames) {
+        const rapidjson::Value* group = member(section, row.group);
+        if (group && group->IsObject()) {
+            int& count = p.items[static_cast<size_t>(row.item - 1)];
+            count = std::max(0, intOr(*group, row.name, count));
+        }
+    }
+    if (const rapidjson::Value* cards = member(section, "extra_cards"); cards && cards->IsArray()) {
+        for (const auto& e : cards->GetArray()) {
+            if (!e.IsObject()) continue;
+            ExtraCards extra{std::max(0, intOr(e, "dragon_id", 0)), std::clamp(intOr(e, "rank", 1), 1, 5),
+                             std::clamp(intOr(e, "count", 1), 0, 100)};
+            if (extra.count > 0) p.extraCards.push_back(extra);
+        }
+    }
+    return p;
 }
 
 }  // namespace
@@ -108,6 +146,9 @@ bool ServerConfig::parse(const std::string& text) {
     eachEnabled(doc, "notices", [&](const rapidjson::Value& e) {
         c.notices.push_back({stringOr(e, "id", ""), stringOr(e, "comment", "")});
     });
+
+    if (const rapidjson::Value* profile = member(doc, "starting_profile"); profile && profile->IsObject())
+        c.startingProfile = readStartingProfile(*profile);
     *this = std::move(c);
     return true;
 }

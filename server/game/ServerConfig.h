@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,24 @@ struct PromotedGame {
     std::string downloadUrl;
     std::string rewardDescription;
     std::string urlScheme;
+};
+
+// Cards dealt beside the first three once a new player's name is accepted: a kind, or any kind of a rank.
+struct ExtraCards {
+    int dragonId = 0;  // 0: drawn by rank
+    int rank = 1;
+    int count = 1;
+};
+
+// What a new player starts with. The built-in values are the game's own; a config file can give testers
+// and demos a richer start.
+struct StartingProfile {
+    int level = 1;
+    int exp = 0;  // experience within the level
+    int coins = 3000;
+    int gems = 10;
+    std::array<int, 8> items = {3, 2, 3, 3, 1, 0, 2, 2};  // item_1 .. item_8: potions and chips
+    std::vector<ExtraCards> extraCards;
 };
 
 struct NoticeInfo {
@@ -70,6 +89,8 @@ struct ServerConfig {
     std::string reviewUrl;
 
     std::vector<NoticeInfo> notices;
+
+    StartingProfile startingProfile;
 
     // Parses the config text; false (config unchanged) when it is not a JSON object.
     bool parse(const std::string& text);

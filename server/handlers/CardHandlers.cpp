@@ -10,6 +10,7 @@ namespace server::handlers {
 namespace {
 
 constexpr int kCombineSlots = 5;  // the base, then four ingredients
+const char* const kLastDeckCard = "You must have at least one card!";
 
 // The answer every card operation gives: the player, the cards, the base before and after.
 Outcome answerOperation(Context& ctx, User& user, const Card& before, const Card& after, JsonOut& out) {
@@ -109,7 +110,8 @@ Outcome evolveCard(Context& ctx, const Fields& f, JsonOut& out) {
         return Outcome::fail("Cards of different families");
     if (base->starCount >= baseKind->totalStarCount) return Outcome::fail("All stars are earned");
     // The game offers deck cards as evolve ingredients too (unlike combine and sell); such a card leaves its
-    // slot with it.
+    // slot with it, but never the last card of the deck, which the lobby keeps the player from emptying.
+    if (ingredient->slotNum != 0 && deckOf(ctx, user->id).size() <= 1) return Outcome::refuse(kLastDeckCard);
     if (rules::cardValue(*baseKind, *base) < rules::cardValue(*kind, *ingredient))
         return Outcome::fail("Base card's rank must be higher than ingredient card.");
     int potions = 2 * kind->startRank;

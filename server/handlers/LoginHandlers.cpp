@@ -8,10 +8,6 @@ namespace server::handlers {
 
 namespace {
 
-// What a new player starts with.
-constexpr int kStartCoins = 3000;
-constexpr int kStartCash = 10;
-constexpr std::array<int, 8> kStartItems = {3, 2, 3, 3, 1, 0, 2, 2};
 // The first cards dealt once a name is accepted: ranks, and the slot of each.
 struct FirstCard {
     int rank;
@@ -29,6 +25,37 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return {};
     size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+void startWithProfile(User& user, const StartingProfile& profile) {
+    user.level = profile.level;
+    user.exp =
+        rules::userLevelStart(profile.level) + std::min(profile.exp, rules::userLevelSpan(profile.level) - 1);
+    user.coins = profile.coins;
+    user.cash = profile.gems;
+    user.items = profile.items;
+}
+
+// The first three cards, then the profile's extra cards outside the slots; false when the catalogue has none.
+bool dealFirstCards(Context& ctx, User& user) {
+    Rng rng = rngFor(ctx, user);
+    auto deal = [&](const CardKind* kind, int slot) {
+        if (!kind) return false;
+        Card card = rules::newCard(*kind, user.id);
+        card.slotNum = slot;
+        ctx.store.insertCard(card);
+        return true;
+    };
+    for (const FirstCard& first : kFirstCards)
+        if (!deal(drawKind(ctx, rng, first.rank), first.slot)) return false;
+    for (const ExtraCards& extra : ctx.config.startingProfile.extraCards) {
+        for (int i = 0; i < extra.count; ++i) {
+            // A kind the catalogue does not know is drawn by rank instead, so a stale config still deals.
+            const CardKind* kind = extra.dragonId > 0 ? ctx.catalogue.kind(extra.dragonId) : nullptr;
+            if (!deal(kind ? kind : drawKind(ctx, rng, extra.rank), 0)) return false;
+        }
+    }
+    return true;
 }
 
 bool hasControlCharacters(const std::string& text) {
@@ -61,9 +88,7 @@ Outcome loginUser(Context& ctx, const Fields& f, JsonOut& out) {
         user = *found;
     } else {
         user.deviceId = deviceId;
-        user.coins = kStartCoins;
-        user.cash = kStartCash;
-        user.items = kStartItems;
+        startWithProfile(user, ctx.config.startingProfile);
         user.energyFullAt = ctx.now;
         user.battleFullAt = ctx.now;
         user.updatedAt = ctx.now;
@@ -97,16 +122,8 @@ Outcome checkUserName(Context& ctx, const Fields& f, JsonOut& out) {
     if (ctx.store.nameTaken(name, user->id)) return Outcome::refuse("This user name is already taken.");
 
     user->name = name;
-    if (ctx.store.cardsOf(user->id).empty()) {
-        Rng rng = rngFor(ctx, *user);
-        for (const FirstCard& first : kFirstCards) {
-            const CardKind* kind = drawKind(ctx, rng, first.rank);
-            if (!kind) return Outcome::fail("No cards to deal");
-            Card card = rules::newCard(*kind, user->id);
-            card.slotNum = first.slot;
-            ctx.store.insertCard(card);
-        }
-    }
+    if (ctx.store.cardsOf(user->id).empty() && !dealFirstCards(ctx, *user))
+        return Outcome::fail("No cards to deal");
     if (!saveUser(ctx, *user)) return Outcome::fail("Cannot save the player");
     writeUser(ctx, out, *user);
     writeCards(ctx, out, user->id);

@@ -141,6 +141,23 @@ TEST_F(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
         EXPECT_NE(fromDeck.cards()->list.at(i)->slot_num, 4);
 }
 
+TEST_F(CardTest, anEvolveCannotTakeTheLastCardOfTheDeck) {
+    // The player's only deck card is of family 101 here, so a base of its family can eat it.
+    execSql(server.dbPath(), "UPDATE cards SET dragon_id = 1010 WHERE id = ?", {deckCard});
+    int base = addCard(1011);
+    std::string before = snapshot(server.dbPath());
+    Answer refused = client.send(Endpoint::kUpdateDragonEvolution, {userId, 2, base, deckCard});
+    EXPECT_EQ(refused.status(), 2) << refused.body;
+    EXPECT_EQ(refused.message(), "You must have at least one card!");
+    EXPECT_EQ(snapshot(server.dbPath()), before);
+    // With a second card in the deck the first may go.
+    int second = addCard(1040, 2);
+    Answer evolved = client.send(Endpoint::kUpdateDragonEvolution, {userId, 2, base, deckCard});
+    ASSERT_EQ(evolved.status(), 0) << evolved.body;
+    EXPECT_EQ(find(evolved, deckCard), nullptr);
+    EXPECT_EQ(find(evolved, second)->slot_num, 2);
+}
+
 TEST_F(CardTest, enhancingSucceedsOrBreaksALevelThatARestoreBringsBack) {
     int card = addCard(1010);
     expectRefusedUnchanged(Endpoint::kUpdateDragonRestore, {userId, 5, card}, "nothing to restore");

@@ -247,5 +247,55 @@ TEST_F(ConfigTest, theLoginRewardIsOfferedAndCreditedOncePerPlayer) {
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).get<RewardPacket>("REWARD_PACKET")->has_reward, 0);
 }
 
+TEST_F(ConfigTest, aStartingProfileShapesNewPlayersOnlyAndDealsItsExtraCardsWithTheFirstOnes) {
+    int before = client.newPlayer("device-early", "Early");
+    server.writeConfig(R"({"starting_profile":{"level":12,"exp":40,"coins":90000,"gems":60,
+      "chips":{"bronze":4,"silver":3,"gold":2},
+      "potions":{"combine":30,"evolve":20,"enhance":25,"energy":6,"battle":5},
+      "extra_cards":[{"rank":3,"count":2},{"dragon_id":1011,"count":2},{"dragon_id":99999,"rank":1}]}})");
+    Answer login = client.send(Endpoint::kLoginUser, kDevice);
+    ASSERT_EQ(login.status(), 0) << login.body;
+    UserPacket* user = login.user();
+    EXPECT_EQ(user->level, 12);
+    EXPECT_EQ(user->init_exp, 40);
+    EXPECT_EQ(user->coins, 90000);
+    EXPECT_EQ(user->cash, 60);
+    EXPECT_EQ((std::vector<int>{user->item_1, user->item_2, user->item_3, user->item_4, user->item_5,
+                                user->item_6, user->item_7, user->item_8}),
+              (std::vector<int>{30, 20, 25, 4, 3, 2, 6, 5}));
+    EXPECT_EQ(user->slot_size, 3);  // the profile's level opens its slots and card room
+    EXPECT_EQ(user->card_limit, 40);
+    EXPECT_EQ(login.cards()->list.size(), 0u);  // cards still come with the name, as for everyone
+
+    int userId = user->user_id;
+    Answer named = client.send(Endpoint::kCheckUserName, {userId, "Tester"});
+    ASSERT_EQ(named.status(), 0) << named.body;
+    DragonListPacket* cards = named.cards();
+    ASSERT_EQ(cards->list.size(), 3u + 5u);
+    int inSlots = 0, rare = 0, family101 = 0;
+    for (DragonPacket* card : cards->list) {
+        inSlots += card->slot_num != 0;
+        rare += card->start_rank == 3;
+        family101 += card->dragon_id == 1011;
+    }
+    EXPECT_EQ(inSlots, 1);  // the extra cards wait outside the deck
+    EXPECT_EQ(rare, 2);
+    EXPECT_EQ(family101, 2);
+    // A name chosen again deals nothing more.
+    EXPECT_EQ(client.send(Endpoint::kCheckUserName, {userId, "Tester2"}).cards()->list.size(), 8u);
+
+    // The player made before the profile keeps what they had; an empty profile is the game's own start.
+    EXPECT_EQ(client.send(Endpoint::kUserReload, {before}).user()->coins, 3000);
+    server.writeConfig(R"({"starting_profile":{"level":500,"exp":100000,"coins":-5}})");
+    Payload other = kDevice;
+    other[0] = "device-clamped";
+    Answer clampedLogin = client.send(Endpoint::kLoginUser, other);
+    UserPacket* clamped = clampedLogin.user();
+    EXPECT_EQ(clamped->level, 99);
+    EXPECT_LT(clamped->init_exp, clamped->need_exp);
+    EXPECT_EQ(clamped->coins, 0);
+    EXPECT_EQ(clamped->item_1, 3);
+}
+
 }  // namespace
 }  // namespace servertest
