@@ -64,13 +64,15 @@ ArenaScene* ArenaScene::create() {
     return layer;
 }
 
-ArenaScene::ArenaScene() = default;
+ArenaScene::ArenaScene()
+    : _thumbSheets(
+          {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
 
 ArenaScene::~ArenaScene() = default;
 
 bool ArenaScene::init() {
     if (!CommonLayer::init()) return false;
-    m_commonUtil.playBackgroundMusic(kArenaMusic);
+    _commonUtil.playBackgroundMusic(kArenaMusic);
     initMainView();
     return true;
 }
@@ -159,7 +161,7 @@ LxScrollView* ArenaScene::addListFrame(const char* frameName, int frameTag, int 
     (*frame)->setPosition(size.width / 2 + dailyWidth / 2 + 5, size.height / 2 - 33);
     _mainView->addChild(*frame, 2, frameTag);
     const Size& own = (*frame)->getContentSize();
-    LxScrollView* list = LxScrollView::create(m_commonUtil.scale, Size(own.width - 15, kListHeight));
+    LxScrollView* list = LxScrollView::create(_commonUtil.scale, Size(own.width - 15, kListHeight));
     if (!list) return nullptr;
     list->setDirection(SCROLL_DIRECTION_VERTICAL);
     list->setScrollEase(true);
@@ -243,7 +245,7 @@ void ArenaScene::requestStartRevenge(int opponent) {
 }
 
 void ArenaScene::requestFillBattle() {
-    send(Endpoint::kFillBattle, {userId(), kBattleMax}, &ArenaScene::onResponseFillBattle);
+    send(Endpoint::kFillBattle, {userId(), StatusBars::kBattleMax}, &ArenaScene::onResponseFillBattle);
 }
 
 // ---- the list answer
@@ -358,7 +360,7 @@ void ArenaScene::onResponseStartBattle(const Response& response) {
         StaticVars::replace(StaticVars::s_arenaRewardPacket, static_cast<const ArenaRewardPacket*>(reward));
     if (auto* daily = response.packet<ArenaDailyPacket>("ARENA_DAILY_PACKET"))
         StaticVars::replace(StaticVars::s_arenaDailyPacket, static_cast<const ArenaDailyPacket*>(daily));
-    m_commonUtil.playEffect(kBattleSound);
+    _commonUtil.playEffect(kBattleSound);
     replaceFadeScene(LobbyScene::scene());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Common/SheetUses.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Endpoints.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -96,4 +97,6 @@ private:
     engine::Sprite* _dailyPanel = nullptr;
     engine::Label* _emptyRevengeLabel = nullptr;
     bool _isRevenge = false;
+    // The opponents' thumbnails; shared with the next arena, which is built before this one goes.
+    SheetHold _thumbSheets;
 };

@@ -330,6 +330,9 @@ TEST_F(ArenaSceneTest, TheArenaThatReplacesOneAfterAFailedRefillStillShowsItsThu
     ArenaScene* second = arena();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
+    // Rows built after the first arena has gone, as on a return from the background.
+    second->reload();
+    settle();
     ASSERT_EQ(second->getBattleList()->getChildrenNode().size(), 1u);
     EXPECT_EQ(thumbnailsIn(second->getBattleList()->getChildrenNode().at(0)), 2);
 }
