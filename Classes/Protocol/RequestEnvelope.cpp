@@ -45,6 +45,12 @@ void applyState(const EndpointInfo& endpoint, const PacketMap& packets) {
         StaticVars::setLoginUserPacket(user);
         return;
     }
+    if (endpoint.state == StateRule::kCurrentOnly) {
+        StaticVars::replace(StaticVars::s_userPacket, user);
+        StaticVars::replace(StaticVars::s_dragonPacket,
+                            packetAt<DragonListPacket>(&packets, "DRAGONLIST_PACKET"));
+        return;
+    }
     StaticVars::replaceUserPacket(user);
     StaticVars::replaceDragonPacket(packetAt<DragonListPacket>(&packets, "DRAGONLIST_PACKET"));
 }
