@@ -9,6 +9,7 @@
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/BattleScene.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
@@ -361,7 +362,7 @@ void ArenaScene::onResponseStartBattle(const Response& response) {
     if (auto* daily = response.packet<ArenaDailyPacket>("ARENA_DAILY_PACKET"))
         StaticVars::replace(StaticVars::s_arenaDailyPacket, static_cast<const ArenaDailyPacket*>(daily));
     _commonUtil.playEffect(kBattleSound);
-    replaceFadeScene(LobbyScene::scene());
+    replaceFadeScene(BattleScene::scene(_isRevenge ? kRevengeMode : kBattleMode));
 }
 
 // ---- battle points

@@ -1,7 +1,9 @@
 // The arena against the stub server: opponent rows and what a press does, the daily panel and the next
 // win's reward, the battle-point popup and its refill, and answers that come twice or come broken.
 #include "Classes/Arena/BattlePointPopup.h"
+#include "Classes/Battle/BattleExits.h"
 #include "Classes/DThumbSprite.h"
+#include "Classes/Scenes/BattleScene.h"
 #include "Classes/Shop/ShopView.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/scene/Label.h"
@@ -150,6 +152,13 @@ TEST_F(ArenaSceneTest, APressWithoutBattlePointsOpensThePopupAndOtherwiseStartsT
         ASSERT_NE(effect, nullptr);
         EXPECT_TRUE(endsWith(effect->path, "sound/battle.mp3"));
         harness.advance(1.0f);
+        Scene* running = harness.runningScene();
+        auto* battle = running && !running->getChildren().empty()
+                           ? dynamic_cast<BattleScene*>(running->getChildren().at(0))
+                           : nullptr;
+        ASSERT_NE(battle, nullptr);
+        EXPECT_EQ(battle->getMode(), c.revenge ? ArenaScene::kRevengeMode : ArenaScene::kBattleMode);
+        settle();
     }
 }
 
@@ -335,4 +344,18 @@ TEST_F(ArenaSceneTest, TheArenaThatReplacesOneAfterAFailedRefillStillShowsItsThu
     settle();
     ASSERT_EQ(second->getBattleList()->getChildrenNode().size(), 1u);
     EXPECT_EQ(thumbnailsIn(second->getBattleList()->getChildrenNode().at(0)), 2);
+}
+
+TEST_F(ArenaSceneTest, BattlesAgainstPlayersLeadBackToTheArena) {
+    const std::pair<int, bool> pvp[] = {{0, true}, {0, false}, {-1, true}, {-2, false}};
+    for (const auto& [mode, won] : pvp) {
+        SCOPED_TRACE(mode);
+        Scene* next = battleExitScene(mode, won);
+        ASSERT_NE(next, nullptr);
+        ASSERT_FALSE(next->getChildren().empty());
+        EXPECT_NE(dynamic_cast<ArenaScene*>(next->getChildren().at(0)), nullptr);
+    }
+    Scene* mission = battleExitScene(3, true);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(dynamic_cast<ArenaScene*>(mission->getChildren().at(0)), nullptr);
 }

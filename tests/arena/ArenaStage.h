@@ -46,6 +46,7 @@ protected:
         ASSERT_TRUE(loadSheets());
         setUser(2, 1);
         server.reply("tournament/get_arena_list", listAnswer({{501, "Rival"}}, {}, {}));
+        server.reply("user/reload", userAnswer().str());
     }
     void TearDown() override { drainRequests(); }
 
@@ -99,7 +100,7 @@ protected:
             const Opponent& o = opponents[i];
             std::string deck;
             for (size_t c = 0; c < o.deck.size(); ++c)
-                deck += (c ? "," : "") + cardJson(o.deck[c], static_cast<int>(c) + 1);
+                deck += std::string(c ? "," : "") + cardJson(o.deck[c], static_cast<int>(c) + 1);
             out += std::string(i ? "," : "") + "{\"user_id\":\"" + std::to_string(o.id) +
                    "\",\"ally_code\":\"A" + std::to_string(o.id) + "\",\"user_name\":\"" + o.name +
                    "\",\"level\":\"" + std::to_string(o.level) + "\",\"dragons\":[" + deck + "]}";
