@@ -1,5 +1,7 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -31,6 +33,23 @@ void labelButton(LxButton* button, const char* font, const std::string& text, fl
     }
 }
 
+LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
+                         float below, const std::function<void(LxButton*)>& callback) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    labelButton(button, font, text, below);
+    return button;
+}
+
+void addTitle(Sprite* frame, const std::string& text, float below, float lineWidth) {
+    Label* title =
+        Label::createWithBMFont(fonts::kOutline43, text, TextHAlignment::CENTER, static_cast<int>(lineWidth));
+    if (!title) return;
+    title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const Size& size = frame->getContentSize();
+    title->setPosition(size.width / 2, size.height - below);
+    frame->addChild(title, 2);
+}
+
 }  // namespace LobbyArt
 
 LobbyPopupView* LobbyPopupView::createWithFrameName(const std::string& frameName) {
@@ -43,13 +62,8 @@ LobbyPopupView* LobbyPopupView::createWithFile(const std::string& path) {
 
 LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
     if (!frame) return nullptr;
-    auto* view = new LobbyPopupView();
-    if (!view->initPopup(frame)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return NodeFactory::create<LobbyPopupView>(
+        [frame](LobbyPopupView* view) { return view->initPopup(frame); });
 }
 
 bool LobbyPopupView::initPopup(Sprite* frame) {
