@@ -5,6 +5,7 @@
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -48,21 +49,11 @@ const Vec2 kMiddle(0.5f, 0.5f);
 }  // namespace
 
 Scene* ArenaScene::scene() {
-    Scene* scene = Scene::create();
-    ArenaScene* layer = ArenaScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
+    return NodeFactory::scene<ArenaScene>();
 }
 
 ArenaScene* ArenaScene::create() {
-    auto* layer = new ArenaScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return NodeFactory::create<ArenaScene>();
 }
 
 ArenaScene::ArenaScene()

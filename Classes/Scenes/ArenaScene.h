@@ -67,6 +67,7 @@ public:
     void showRevengeTab();
 
 protected:
+    friend struct NodeFactory;
     ArenaScene();
     ~ArenaScene() override;
 

@@ -11,6 +11,8 @@
 #include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/SummonScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -222,7 +224,7 @@ void LobbyScene::onMainButton() {
 }
 
 void LobbyScene::onSummonButton() {
-    // Opens the summon scene once it is part of the game.
+    replaceFadeScene(SummonScene::scene());
 }
 
 void LobbyScene::onCardsButton() {
@@ -239,7 +241,7 @@ void LobbyScene::onArenaButton() {
         refuseWithoutCards();
         return;
     }
-    // The arena takes over from here once it is part of the game.
+    replaceFadeScene(ArenaScene::scene());
 }
 
 void LobbyScene::onMoreButton() {

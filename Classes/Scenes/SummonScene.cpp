@@ -1,6 +1,7 @@
 #include "Classes/Scenes/SummonScene.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonView.h"
@@ -47,21 +48,11 @@ struct ChipPlace {
 }  // namespace
 
 Scene* SummonScene::scene() {
-    Scene* scene = Scene::create();
-    SummonScene* layer = SummonScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
+    return NodeFactory::scene<SummonScene>();
 }
 
 SummonScene* SummonScene::create() {
-    auto* layer = new SummonScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return NodeFactory::create<SummonScene>();
 }
 
 SummonScene::SummonScene() : _show(this, summonStyle()) {}

@@ -56,6 +56,7 @@ public:
     const engine::Vector<DragonPacket*>& getSummonedCards() const { return _show.getCards(); }
 
 protected:
+    friend struct NodeFactory;
     SummonScene();
     ~SummonScene() override = default;
 
