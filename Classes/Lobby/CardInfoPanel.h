@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Node;
@@ -13,6 +16,8 @@ class DragonPacket;
 namespace CardInfoPanel {
 
 enum class CostLabel { kBitmapFont, kTrueType };
+// The card level-up popup writes the five stats itself, with their gains.
+enum class StatLines { kShown, kLeftOut };
 
 // Growth factor of a card's bars by start rank 1 to 5; 0 for any other rank.
 float growthFactor(int startRank);
@@ -21,7 +26,16 @@ float experiencePercent(int level, int experience, float growth);
 // "Power" / "Defense" (or nothing) for skill type 1 by skill1, then "Speed", "Buff", "Heal", else "Magic".
 std::string skillName(int skillType, int skill1);
 
+// The five stat lines (strength, attack, defence, intelligence, speed): the card's current value and where
+// its text starts on the frame.
+struct StatLine {
+    int (DragonPacket::*value)() const;
+    engine::Vec2 position;
+};
+const std::vector<StatLine>& statLines();
+
 // Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left.
-void addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont);
+void addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont,
+           StatLines stats = StatLines::kShown);
 
 }  // namespace CardInfoPanel
