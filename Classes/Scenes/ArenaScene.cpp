@@ -4,6 +4,7 @@
 #include "Classes/Arena/BattlePointPopup.h"
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
+#include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
@@ -32,16 +33,6 @@ constexpr float kBattleThumbX = 46;
 constexpr float kRevengeThumbX = 48;
 const Color3B kTitleColour(245, 218, 137);
 constexpr float kRewardIconScale = 0.5f;
-
-Label* addText(Node* parent, const char* font, const std::string& text, const Vec2& position,
-               const Vec2& anchor, int z = 1) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z);
-    return label;
-}
 
 const Vec2 kLeftMiddle(0, 0.5f);
 const Vec2 kMiddle(0.5f, 0.5f);
@@ -182,7 +173,7 @@ void ArenaScene::addTabs() {
         const Vec2 place(framePlace.x + tab.side * own.width / 2, frameTop - own.height / 2);
         button->setPosition(place);
         _mainView->addChild(button, 1, tab.tag);
-        addText(_mainView, fonts::kOutline30, tab.text, Vec2(place.x, place.y - 5), kMiddle, 2);
+        PopupArt::addLabel(_mainView, fonts::kOutline30, tab.text, Vec2(place.x, place.y - 5), kMiddle);
     }
 }
 
@@ -215,8 +206,8 @@ void ArenaScene::setEmptyRevengeLabel(bool shown) {
         return;
     }
     if (_emptyRevengeLabel || !_revengeFrame || !_revengeList) return;
-    _emptyRevengeLabel =
-        addText(_revengeFrame, fonts::kOutline33, kNoOpponents, _revengeList->getPosition(), kMiddle, 2);
+    _emptyRevengeLabel = PopupArt::addLabel(_revengeFrame, fonts::kOutline33, kNoOpponents,
+                                            _revengeList->getPosition(), kMiddle);
     if (_emptyRevengeLabel) _emptyRevengeLabel->setTag(kTagEmptyRevenge);
 }
 
@@ -300,8 +291,8 @@ void ArenaScene::fillDailyPanel(const Response& response) {
         back->setPosition(panel.width / 2, panel.height - 38);
         texts->addChild(back, 0);
     }
-    if (Label* title = addText(texts, fonts::kOutline25, "DAILY RESULT",
-                               Vec2(panel.width / 2, panel.height - 45), kMiddle))
+    if (Label* title = PopupArt::addLabel(texts, fonts::kOutline25, "DAILY RESULT",
+                                          Vec2(panel.width / 2, panel.height - 45), kMiddle))
         title->setColor(kTitleColour);
 
     auto* daily = response.packet<ArenaDailyPacket>("ARENA_DAILY_PACKET");
@@ -317,24 +308,26 @@ void ArenaScene::fillDailyPanel(const Response& response) {
 
 void ArenaScene::addDailyRecord(Node* texts, const Size& panel) {
     const ArenaDailyPacket& daily = *StaticVars::s_arenaDailyPacket;
-    addText(texts, fonts::kOutline20, stringf("WIN : %d", daily.win), Vec2(30, panel.height / 2 + 30),
-            kLeftMiddle);
-    addText(texts, fonts::kOutline20, stringf("LOSE : %d", daily.lose),
-            Vec2(panel.width / 2 + 10, panel.height / 2 + 28), kLeftMiddle);
-    addText(texts, fonts::kOutline20, stringf("WIN STREAK : %d", daily.win_streak),
-            Vec2(30, panel.height / 2 + 3), kLeftMiddle);
+    PopupArt::addLabel(texts, fonts::kOutline20, stringf("WIN : %d", daily.win),
+                       Vec2(30, panel.height / 2 + 30), kLeftMiddle);
+    PopupArt::addLabel(texts, fonts::kOutline20, stringf("LOSE : %d", daily.lose),
+                       Vec2(panel.width / 2 + 10, panel.height / 2 + 28), kLeftMiddle);
+    PopupArt::addLabel(texts, fonts::kOutline20, stringf("WIN STREAK : %d", daily.win_streak),
+                       Vec2(30, panel.height / 2 + 3), kLeftMiddle);
 }
 
 void ArenaScene::addNextWinReward(Node* texts, const Size& panel, const ArenaDailyPacket* daily) {
-    addText(texts, fonts::kOutline20, "NEXT WIN REWARD", Vec2(25, panel.height / 2 - 25), kLeftMiddle);
+    PopupArt::addLabel(texts, fonts::kOutline20, "NEXT WIN REWARD", Vec2(25, panel.height / 2 - 25),
+                       kLeftMiddle);
     for (const NextWinReward::Icon& icon : NextWinReward::iconsFor(*StaticVars::s_arenaRewardPacket, daily)) {
         if (Sprite* sprite = Sprite::createWithSpriteFrameName(icon.frame)) {
             sprite->setScale(kRewardIconScale);
             sprite->setAnchorPoint(Vec2(0.5f, 0));
             sprite->setPosition(icon.x, icon.baseLine);
-            texts->addChild(sprite, 1);
+            texts->addChild(sprite, 2);  // beside its count, in drawing order
         }
-        addText(texts, fonts::kOutline20, stringf("%d", icon.count), Vec2(icon.countX, 35), kMiddle);
+        PopupArt::addLabel(texts, fonts::kOutline20, stringf("%d", icon.count), Vec2(icon.countX, 35),
+                           kMiddle);
     }
 }
 
@@ -361,8 +354,7 @@ void ArenaScene::onResponseStartBattle(const Response& response) {
 void ArenaScene::showBattlePopup() {
     if (getChildByTag(kTagBattlePopup)) return;
     const int potions = StaticVars::s_userPacket ? StaticVars::s_userPacket->item_8 : 0;
-    if (LobbyPopupView* popup = BattlePointPopup::create(potions, [this] { useBattlePotion(); }))
-        addChild(popup, kPopupZOrder, kTagBattlePopup);
+    BattlePointPopup::show(this, kPopupZOrder, kTagBattlePopup, potions, [this] { useBattlePotion(); });
 }
 
 void ArenaScene::useBattlePotion() {

@@ -11,10 +11,10 @@
 #include "Classes/StaticVars.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SceneHarness.h"
+#include "tests/support/SceneWaits.h"
 #include "tests/support/StubServer.h"
 
 // One opponent of a list answer: the id, the name and the dragon ids of the deck.
@@ -158,25 +158,9 @@ protected:
         EXPECT_TRUE(settle());
         return arena();
     }
-    ArenaScene* arena() const {
-        engine::Scene* scene = harness.runningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<ArenaScene*>(scene->getChildren().at(0));
-    }
-    // Runs until no request is waiting for its answer.
-    bool settle() {
-        bool quiet = harness.waitFor([this] {
-            return LxHttpClient::getInstance()->getRequestCount() == 0 &&
-                   (!arena() || !arena()->getLoadingView());
-        });
-        drainRequests();
-        return quiet;
-    }
-    void drainRequests() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
+    ArenaScene* arena() const { return scenewaits::runningLayer<ArenaScene>(harness); }
+    bool settle() { return scenewaits::settle<ArenaScene>(harness); }
+    void drainRequests() { scenewaits::drainRequests(harness); }
     std::string popupText() const {
         PopupView* top = harness.topPopup();
         return top ? top->getTitle() + "/" + top->getMessage() : "";

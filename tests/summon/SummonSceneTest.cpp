@@ -15,11 +15,11 @@
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/lobby/CardStage.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/SceneWaits.h"
 #include "tests/support/StubServer.h"
 
 using namespace engine;
@@ -112,24 +112,9 @@ protected:
         EXPECT_TRUE(settle());
         return summon();
     }
-    SummonScene* summon() const {
-        engine::Scene* scene = harness.runningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<SummonScene*>(scene->getChildren().at(0));
-    }
-    bool settle() {
-        bool quiet = harness.waitFor([this] {
-            return LxHttpClient::getInstance()->getRequestCount() == 0 &&
-                   (!summon() || !summon()->getLoadingView());
-        });
-        drainRequests();
-        return quiet;
-    }
-    void drainRequests() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
+    SummonScene* summon() const { return scenewaits::runningLayer<SummonScene>(harness); }
+    bool settle() { return scenewaits::settle<SummonScene>(harness); }
+    void drainRequests() { scenewaits::drainRequests(harness); }
     LxButton* offerButton(int index) const {
         LxScrollView* list = summon()->getList();
         Node* item = list->getChildrenNode().at(index);
