@@ -114,7 +114,6 @@ public:
     static float getUserDefaultFloat(const std::string& key);
 
     const CommonUtil& getCommonUtil() const { return _commonUtil; }
-    static void installHooks();
 
     bool isStatusBar = false;
     bool isBattleBar = false;
@@ -127,11 +126,11 @@ protected:
     ~CommonLayer() override = default;
 
     CommonUtil _commonUtil;
-    // The lobby's files still say m_commonUtil; this name goes once they say _commonUtil.
-    CommonUtil& m_commonUtil = _commonUtil;
     engine::Sprite* _root = nullptr;
 
 private:
+    static void installHooks();
+
     StatusBars _statusBars;
     Popups _popups;
 };

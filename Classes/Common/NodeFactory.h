@@ -1,32 +1,22 @@
 #pragma once
 
-#include "engine/scene/Scene.h"
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
 
-// Makes nodes the engine's way: `new`, the class's init step, autorelease; null when the step fails.
-// A class with a protected constructor lets the factory in with `friend struct NodeFactory;`.
-struct NodeFactory {
-    // `initStep(node)` runs the class's own initialisation and says whether it worked.
-    template <class T, class InitStep>
-    static T* create(InitStep&& initStep) {
-        T* node = new T();
-        if (!initStep(node)) {
-            delete node;
-            return nullptr;
-        }
-        node->autorelease();
-        return node;
+// The last step of every factory of a scene layer or view: a new object whose init succeeded is
+// auto-released and returned; one whose init failed is destroyed and null comes back.
+template <class T>
+T* keepIfBuilt(T* object, bool built) {
+    if (!built) {
+        object->release();
+        return nullptr;
     }
-    template <class T>
-    static T* create() {
-        return create<T>([](T* node) { return node->init(); });
-    }
+    object->autorelease();
+    return object;
+}
 
-    // A scene holding a new layer of the class (made by its own create()); the scene alone when that fails.
-    template <class Layer>
-    static engine::Scene* scene() {
-        engine::Scene* scene = engine::Scene::create();
-        Layer* layer = Layer::create();
-        if (scene && layer) scene->addChild(layer);
-        return scene;
-    }
-};
+// A scene's static scene(): a new engine scene with the layer as its only child; null when either is
+// missing.
+engine::Scene* sceneWith(engine::Node* layer);

@@ -124,16 +124,17 @@ bool countDown(const CountdownRow& row) {
     return true;
 }
 
-}  // namespace
-
-StatusBars::StatusBars(Node* host, std::function<void(int)> openShop, std::function<void()> refresh)
-    : _host(host), _openShop(std::move(openShop)), _refresh(std::move(refresh)) {}
-
-std::string StatusBars::countdownText(int seconds) {
+// Hours and minutes until full, rounded up to the minute.
+std::string countdownText(int seconds) {
     if (seconds <= 0) return "00:00";
     const int minutes = (seconds + 59) / 60;
     return stringf("%02d:%02d", minutes / 60, minutes % 60);
 }
+
+}  // namespace
+
+StatusBars::StatusBars(Node* host, std::function<void(int)> openShop, std::function<void()> refresh)
+    : _host(host), _openShop(std::move(openShop)), _refresh(std::move(refresh)) {}
 
 // ---- building
 

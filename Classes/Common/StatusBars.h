@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 namespace engine {
 class Node;
@@ -65,9 +64,6 @@ public:
     // A repeating one-second tick on the host; starting a running one starts it afresh.
     void startTick(Countdown countdown);
     void stopTick(Countdown countdown);
-
-    // "%02d:%02d" hours and minutes until full, rounded up to the minute; "00:00" when full.
-    static std::string countdownText(int seconds);
 
 private:
     struct Offsets {

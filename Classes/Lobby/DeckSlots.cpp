@@ -1,5 +1,7 @@
 #include "Classes/Lobby/DeckSlots.h"
 
+#include <functional>
+
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
@@ -18,6 +20,7 @@ using namespace engine;
 
 namespace {
 
+const char* const kNoCardsInSlots = "Please Set with Play Cards in slots";
 const char* const kLastCard = "You must have at least one card!";
 const char* const kNoCardToSwap = "You need more card if you want to swap card.";
 
@@ -104,6 +107,12 @@ bool DeckSlots::hasCardInAnySlot() const {
         LxButton* button = getSlot(slot);
         if (button && !button->getChildren().empty()) return true;
     }
+    return false;
+}
+
+bool DeckSlots::requireCardInSlots() const {
+    if (hasCardInAnySlot()) return true;
+    _layer->showPopup(texts::kWarning, kNoCardsInSlots, nullptr);
     return false;
 }
 

@@ -20,7 +20,6 @@ namespace {
 constexpr int kNewsZOrder = 1001;
 constexpr float kRowHeight = 100;
 constexpr float kListY = 288;
-const char* const kNoCardsInSlots = "Please Set with Play Cards in slots";
 
 LxScrollView* newsList(CommonView* view) {
     return dynamic_cast<LxScrollView*>(
@@ -114,10 +113,7 @@ void LobbyNews::addNewsRow(CommonView* view, NewsPacket* news) {
 }
 
 void LobbyNews::requestRevenge(NewsPacket* news) {
-    if (!_slots.hasCardInAnySlot()) {
-        _layer->showPopup(texts::kWarning, kNoCardsInSlots, nullptr);
-        return;
-    }
+    if (!_slots.requireCardInSlots()) return;
     const int opponent = news->opponent_id;
     send(Endpoint::kDeleteUserNews, {userId(), news->id}, [this, opponent](const Response& deleted) {
         if (!deleted.success) {

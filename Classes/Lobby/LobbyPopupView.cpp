@@ -1,7 +1,6 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -24,19 +23,15 @@ Label* centredLabel(const char* font, const std::string& text) {
     return label;
 }
 
-void labelButton(LxButton* button, const char* font, const std::string& text, float below) {
-    if (!button) return;
+LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
+                         float below, const std::function<void(LxButton*)>& callback) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    if (!button) return nullptr;
     if (Label* label = centredLabel(font, text)) {
         const Size& size = button->getContentSize();
         label->setPosition(size.width / 2, size.height / 2 - below);
         button->addChild(label, 1);
     }
-}
-
-LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
-                         float below, const std::function<void(LxButton*)>& callback) {
-    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
-    labelButton(button, font, text, below);
     return button;
 }
 
@@ -62,17 +57,21 @@ LobbyPopupView* LobbyPopupView::createWithFile(const std::string& path) {
 
 LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
     if (!frame) return nullptr;
-    return NodeFactory::create<LobbyPopupView>(
-        [frame](LobbyPopupView* view) { return view->initPopup(frame); });
+    auto* view = new LobbyPopupView();
+    if (!view->initPopup(frame)) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
 }
 
 bool LobbyPopupView::initPopup(Sprite* frame) {
     if (!CommonView::init()) return false;
     const Size& size = getContentSize();
-    _shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height);
-    if (_shade) {
-        _shade->setPosition(0, 0);
-        addChild(_shade, 0);
+    if (LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
+        shade->setPosition(0, 0);
+        addChild(shade, 0);
     }
     _frame = frame;
     _frame->setPosition(size.width / 2, size.height / 2);

@@ -40,11 +40,12 @@ const Vec2 kMiddle(0.5f, 0.5f);
 }  // namespace
 
 Scene* ArenaScene::scene() {
-    return NodeFactory::scene<ArenaScene>();
+    return sceneWith(create());
 }
 
 ArenaScene* ArenaScene::create() {
-    return NodeFactory::create<ArenaScene>();
+    auto* layer = new ArenaScene();
+    return keepIfBuilt(layer, layer->init());
 }
 
 ArenaScene::ArenaScene()

@@ -67,7 +67,6 @@ public:
     void showRevengeTab();
 
 protected:
-    friend struct NodeFactory;
     ArenaScene();
     ~ArenaScene() override;
 

@@ -96,7 +96,7 @@ void BattleScene::releaseRows() {
 
 bool BattleScene::init() {
     if (!CommonLayer::init()) return false;
-    m_commonUtil.playBackgroundMusic(kBattleMusic);
+    _commonUtil.playBackgroundMusic(kBattleMusic);
     _afterBattle = std::make_unique<AfterBattle>(this);
     initMainView();
     return true;
@@ -175,8 +175,8 @@ void BattleScene::addBackground() {
     _battleView->addChild(LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height), 0);
     if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
         const Size& own = blur->getContentSize();
-        const Size& win = m_commonUtil.winSize;
-        const float factor = m_commonUtil.scale * m_commonUtil.contentScale;
+        const Size& win = _commonUtil.winSize;
+        const float factor = _commonUtil.scale * _commonUtil.contentScale;
         blur->setScaleX(win.width / own.width / factor);
         blur->setScaleY(win.height / own.height / factor + 0.1f);
         blur->setPosition(size.width / 2, size.height / 2);
@@ -268,7 +268,7 @@ void BattleScene::dealCards() {
             if (!card || card->getPacket()->dragon_id == 0) continue;
             const float x = view.width / 2 + (k - (count - 1) / 2.0f) * kDealGap;
             card->runAction(Sequence::create(DelayTime::create(0.3f * k), CallFunc::create([this] {
-                                                 m_commonUtil.playEffect("sound/slow_slash.mp3");
+                                                 _commonUtil.playEffect("sound/slow_slash.mp3");
                                              }),
                                              EaseExponentialInOut::create(MoveTo::create(0.5f, Vec2(x, y)))));
             ++k;
@@ -319,7 +319,7 @@ void BattleScene::playStep(const battle::ReplayStep& step) {
     battle::CardRows rows;
     for (size_t side = 0; side < rows.size(); ++side)
         for (size_t place = 0; place < rows[side].size(); ++place) rows[side][place] = _rows[side][place];
-    battle::playChoreography(step, rows, m_commonUtil, [this] { resumeStepping(); });
+    battle::playChoreography(step, rows, _commonUtil, [this] { resumeStepping(); });
 }
 
 void BattleScene::resumeStepping() {
@@ -333,7 +333,7 @@ void BattleScene::resumeStepping() {
 void BattleScene::onShowResult() {
     if (_resultShown) return;
     _resultShown = true;
-    m_commonUtil.pauseBackgroundMusic();
+    _commonUtil.pauseBackgroundMusic();
     if (Node* title = _battleView->getChildByTag(kTagTitle)) title->setVisible(false);
     showBanner();
 }
@@ -350,13 +350,13 @@ void BattleScene::showBanner() {
         banner->runAction(
             Spawn::create(FadeIn::create(0.8f), EaseExponentialIn::create(ScaleTo::create(0.6f, 1.0f))));
     }
-    m_commonUtil.playEffect("sound/up_buff.mp3");
+    _commonUtil.playEffect("sound/up_buff.mp3");
     runAction(Sequence::create(DelayTime::create(0.6f), CallFunc::create([this, won, at] {
                                    if (!won) {
-                                       m_commonUtil.playEffect("sound/effect_fail.mp3");
+                                       _commonUtil.playEffect("sound/effect_fail.mp3");
                                        return;
                                    }
-                                   m_commonUtil.playEffect("sound/effect_success.mp3");
+                                   _commonUtil.playEffect("sound/effect_success.mp3");
                                    _afterBattle->celebrate(_battleView, at);
                                }),
                                DelayTime::create(1.5f), CallFunc::create([this] { afterBanner(); })));

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -29,7 +28,6 @@ using namespace engine;
 namespace {
 
 const char* const kLobbyMusic = "sound/lobby_bgm.mp3";
-const char* const kNoCardsInSlots = "Please Set with Play Cards in slots";
 const char* const kArenaLevel = "You can Enter from level 10";
 constexpr int kArenaLevelMin = 10;
 constexpr float kMoreStep = 0.1f;
@@ -55,11 +53,21 @@ struct MoreButton {
 }  // namespace
 
 Scene* LobbyScene::scene() {
-    return NodeFactory::scene<LobbyScene>();
+    Scene* scene = Scene::create();
+    LobbyScene* layer = LobbyScene::create();
+    if (!scene || !layer) return scene;
+    scene->addChild(layer);
+    return scene;
 }
 
 LobbyScene* LobbyScene::create() {
-    return NodeFactory::create<LobbyScene>();
+    auto* layer = new LobbyScene();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
 }
 
 LobbyScene::LobbyScene()
@@ -211,15 +219,8 @@ void LobbyScene::addMoreMenu() {
 
 // ---- bottom-bar buttons
 
-void LobbyScene::refuseWithoutCards() {
-    showPopup(texts::kWarning, kNoCardsInSlots, nullptr);
-}
-
 void LobbyScene::onMainButton() {
-    if (!_deck.hasCardInAnySlot()) {
-        refuseWithoutCards();
-        return;
-    }
+    if (!_deck.requireCardInSlots()) return;
     // The world map takes over from here once it is part of the game.
 }
 
@@ -237,10 +238,7 @@ void LobbyScene::onArenaButton() {
         showPopup(texts::kWarning, kArenaLevel, TextHAlignment::CENTER, nullptr);
         return;
     }
-    if (!_deck.hasCardInAnySlot()) {
-        refuseWithoutCards();
-        return;
-    }
+    if (!_deck.requireCardInSlots()) return;
     replaceFadeScene(ArenaScene::scene());
 }
 

@@ -59,7 +59,6 @@ public:
     const engine::Vector<DragonPacket*>& getFirstDragons() const { return _firstSummon.getCards(); }
 
 protected:
-    friend struct NodeFactory;
     LobbyScene();
     ~LobbyScene() override;
 
@@ -85,7 +84,6 @@ private:
     void onNoticeButton() { showNewsPopup(false); }
     void onShopButton() { showShop(1); }
     void onSettingButton() { showSetting(); }
-    void refuseWithoutCards();
 
     CommonView* _mainView = nullptr;
     engine::Label* _mainButtonLabel = nullptr;

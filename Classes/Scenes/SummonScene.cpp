@@ -48,11 +48,12 @@ struct ChipPlace {
 }  // namespace
 
 Scene* SummonScene::scene() {
-    return NodeFactory::scene<SummonScene>();
+    return sceneWith(create());
 }
 
 SummonScene* SummonScene::create() {
-    return NodeFactory::create<SummonScene>();
+    auto* layer = new SummonScene();
+    return keepIfBuilt(layer, layer->init());
 }
 
 SummonScene::SummonScene() : _show(this, summonStyle()) {}

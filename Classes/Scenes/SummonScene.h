@@ -56,7 +56,6 @@ public:
     const engine::Vector<DragonPacket*>& getSummonedCards() const { return _show.getCards(); }
 
 protected:
-    friend struct NodeFactory;
     SummonScene();
     ~SummonScene() override = default;
 
