@@ -1,6 +1,6 @@
 #include "Classes/Arena/ArenaDeckPanel.h"
 
-#include "Classes/DCardSprite.h"
+#include "Classes/Lobby/DeckSlots.h"
 #include "Classes/Protocol/ListPackets.h"
 #include "engine/action/ActionCamera.h"
 #include "engine/action/ActionInterval.h"
@@ -67,16 +67,6 @@ Sprite* addSlot(Node* layer, const Size& area, int number) {
     return slot;
 }
 
-void showCard(Sprite* slot, DragonPacket* card) {
-    slot->removeAllChildren();
-    CardSprite* sprite = CardSprite::createWithSpriteFrameName(card->clone());
-    if (!sprite) return;
-    const Size& size = slot->getContentSize();
-    sprite->setWidth(size.width);
-    sprite->setPosition(size.width / 2, size.height / 2);
-    slot->addChild(sprite);
-}
-
 }  // namespace
 
 Sprite* create(const DragonListPacket* cards) {
@@ -97,7 +87,7 @@ Sprite* create(const DragonListPacket* cards) {
     if (!cards) return panel;
     for (DragonPacket* card : cards->list) {
         const int number = card->slot_num;
-        if (number >= 1 && number <= kSlotCount && slots[number]) showCard(slots[number], card);
+        if (number >= 1 && number <= kSlotCount && slots[number]) DeckSlots::showInSlot(slots[number], card);
     }
     return panel;
 }
