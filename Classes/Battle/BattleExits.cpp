@@ -1,10 +1,11 @@
 #include "Classes/Battle/BattleExits.h"
 
-#include "Classes/Common/AfterPlay/ArenaInvitation.h"
+#include "Classes/Scenes/ArenaScene.h"
 #include "Classes/Scenes/LobbyScene.h"
 
 engine::Scene* battleExitScene(int mode, bool won) {
-    if (mode <= 0) return ArenaInvitation::arenaScene();
     (void)won;
+    // A battle against another player, the lobby's revenge included, comes back to the arena.
+    if (mode <= 0) return ArenaScene::scene();
     return LobbyScene::scene();
 }

@@ -10,6 +10,8 @@
 #include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/SummonScene.h"
 #include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
@@ -224,7 +226,7 @@ void LobbyScene::onMainButton() {
 }
 
 void LobbyScene::onSummonButton() {
-    // Opens the summon scene once it is part of the game.
+    replaceFadeScene(SummonScene::scene());
 }
 
 void LobbyScene::onCardsButton() {
@@ -238,7 +240,7 @@ void LobbyScene::onArenaButton() {
         return;
     }
     if (!_deck.requireCardInSlots()) return;
-    // The arena takes over from here once it is part of the game.
+    replaceFadeScene(ArenaScene::scene());
 }
 
 void LobbyScene::onMoreButton() {

@@ -125,6 +125,27 @@ TEST(AppEndToEnd, AJourneyWalksAMissionAndResumeOpensItsArea) {
     EXPECT_EQ(0.0, firstPositionAfter(world, "\"class\": \"LxRankingList\""));
 }
 
+TEST(AppEndToEnd, ChipsAndGemsSummonCardsAndTheArenaFightsUntilThePointsAreRefilled) {
+    fs::path folder = scratch("summon-arena");
+    AppRun run = runApp("--seed 7 --server-config " + script("summon-arena-profile.json") + " --data-dir " +
+                            (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
+                            " --script " + script("summon_arena.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture :
+         {"summon-offers.png", "summon-animation.png", "summon-card.png", "arena-battle.png",
+          "arena-revenge.png", "arena-after-battle.png", "battle-point-popup.png", "arena-refilled.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+    // The summon and the arena as the script left them, the day at two wins in a row.
+    const std::string summon = readFile(folder / "shots" / "summon.json");
+    EXPECT_NE(summon.find("\"class\": \"SummonScene\""), std::string::npos);
+    const std::string arena = readFile(folder / "shots" / "arena.json");
+    EXPECT_NE(arena.find("\"class\": \"ArenaScene\""), std::string::npos);
+    EXPECT_NE(arena.find("\"text\": \"WIN STREAK : 2\""), std::string::npos);
+}
+
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
     fs::path folder = scratch("broken");
     AppRun run =
