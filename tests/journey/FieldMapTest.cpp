@@ -6,6 +6,7 @@
 #include "Classes/Journey/Landscape.h"
 #include "Classes/Journey/StepEffects.h"
 #include "Classes/Lobby/LobbyPopupView.h"
+#include "Classes/Scenes/ArenaScene.h"
 #include "Classes/Scenes/BattleScene.h"
 #include "Classes/Scenes/FieldMapScene.h"
 #include "Classes/Scenes/LobbyScene.h"
@@ -297,7 +298,7 @@ TEST_F(FieldMapTest, LevelTenOffersTheArenaAndYesSkipsTheCardPopups) {
     EXPECT_EQ(1u, field->getLevelUpCards().size());
     ASSERT_TRUE(pressLabel("YES"));
     fadeOver();
-    EXPECT_NE(nullptr, layer<LobbyScene>());
+    EXPECT_NE(nullptr, layer<ArenaScene>());
 }
 
 TEST_F(FieldMapTest, LevelElevenGoesStraightToTheCardPopupWithItsGains) {
@@ -414,7 +415,8 @@ TEST_F(FieldMapTest, YesToTheNextAreaOpensItsFieldMapOrEndsWhereTheAnswerSays) {
         harness.advance(LevelUpBanner::kSecondsToNextStep + 0.05f);
         ASSERT_TRUE(harness.pressPopupButton("YES"));
         ASSERT_TRUE(answered());
-        EXPECT_EQ((std::vector<std::string>{"42", "3"}), server.requestsTo("play/next_mission").back().fields);
+        EXPECT_EQ((std::vector<std::string>{"42", "3"}),
+                  server.requestsTo("play/next_mission").back().fields);
         EXPECT_EQ(c.popup, popupText());
         if (c.status == 0) {
             fadeOver();
