@@ -118,7 +118,11 @@ void MissionMapScene::onResponseBaseMission(const Response& response) {
         return;
     }
     auto* list = response.packet<BaseMissionListPacket>("BASE_MISSION_PACKET");
-    if (!list) return;
+    if (!list) {
+        // No zones to draw, but the way back stays: the map is never a dead end.
+        addBackButton();
+        return;
+    }
     _missionList = list->clone();
     settingMap();
     reload();
@@ -126,7 +130,12 @@ void MissionMapScene::onResponseBaseMission(const Response& response) {
 
 void MissionMapScene::settingMap() {
     for (int zone = 1; zone <= Zones::kCount; ++zone) addZone(zone);
-    MapArt::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
+    addBackButton();
+}
+
+void MissionMapScene::addBackButton() {
+    if (_mainView && !_mainView->getChildByTag(kTagBackButton))
+        MapArt::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
 }
 
 void MissionMapScene::addZone(int zone) {

@@ -59,6 +59,7 @@ private:
     using Handler = void (MissionMapScene::*)(const Response&);
     void send(Endpoint endpoint, const Payload& fields, Handler handler);
     void addZone(int zone);
+    void addBackButton();
     void addZoneRow(LxScrollView* list, BaseMissionPacket* mission);
     void onMissionRow(int missionId);
     void rebuild();

@@ -126,6 +126,8 @@ TEST_F(FieldMapTest, EachAnswerLeadsWhereItShould) {
         {"coins", Step{2, 12, 30}, 42, "", "sound/get_coin.mp3", StepEffects::kCoinSeconds, Then::kWalksOn},
         {"a chest without drops", Step{3}, 42, "", "sound/open_chest.mp3", StepEffects::kChestSeconds,
          Then::kWalksOn},
+        {"a big chest without drops", Step{4}, 42, "", "sound/open_chest.mp3", StepEffects::kChestSeconds,
+         Then::kWalksOn},
         {"a battle", Step{1}, 42, "", "sound/battle.mp3", 0, Then::kBattle},
         {"a boss battle", battle5, 42, "", "sound/battle.mp3", 0, Then::kBattle},
         {"the mission's end", finish, 42, "", "sound/mission_clear.mp3", LevelUpBanner::kSecondsToNextStep,

@@ -252,6 +252,23 @@ TEST_F(MissionMapTest, AFailedMissionListRebuildsTheMap) {
     EXPECT_EQ((std::vector<std::string>{"2"}), server.requestsTo("play/get_mission")[1].fields);
 }
 
+// A good answer without the list draws no zone, but the back button still leads to the world map.
+TEST_F(MissionMapTest, AnAnswerWithoutTheListDrawsNoZoneButKeepsTheWayBack) {
+    server.reply("play/get_mission", "{" + result(0) + "}");
+    harness.runScene(MissionMapScene::scene(1));
+    ASSERT_TRUE(answered());
+    MissionMapScene* map = layer<MissionMapScene>();
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(nullptr, map->getMissionList());
+    EXPECT_EQ(nullptr, zoneButton(map, 1));
+    EXPECT_EQ(nullptr, harness.topPopup());
+    EXPECT_EQ(0u, server.count("user/reload"));
+    ASSERT_TRUE(harness.tap(map->getMainView()->getChildByTag(MissionMapScene::kTagBackButton)));
+    fadeOver();
+    ASSERT_TRUE(answered());
+    EXPECT_NE(nullptr, layer<WorldMapScene>());
+}
+
 TEST_F(MissionMapTest, ATripToAMissionMapAndBackLeavesTheCachesAsTheyWere) {
     auto* frames = SpriteFrameCache::getInstance();
     auto* textures = TextureCache::getInstance();
