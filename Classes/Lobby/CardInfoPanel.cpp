@@ -52,21 +52,38 @@ Label* addLabel(Node* parent, const char* font, const std::string& text, const V
 }
 
 // A background sprite holding a bar that grows from the left, filled to the percentage.
-void addBar(Node* parent, const char* background, const char* barFrame, const Vec2& position, float percent) {
+ProgressTimer* addBar(Node* parent, const char* background, const char* barFrame, const Vec2& position,
+                      float percent) {
     Sprite* holder = Sprite::createWithSpriteFrameName(background);
-    if (!holder) return;
+    if (!holder) return nullptr;
     holder->setPosition(position);
     parent->addChild(holder);
     Sprite* picture = Sprite::createWithSpriteFrameName(barFrame);
-    if (!picture) return;
+    if (!picture) return nullptr;
     ProgressTimer* bar = ProgressTimer::create(picture);
-    if (!bar) return;
+    if (!bar) return nullptr;
     bar->setType(ProgressTimer::Type::BAR);
     bar->setMidpoint(Vec2(0, 0.5f));
     bar->setBarChangeRate(Vec2(1, 0));
     bar->setPosition(holder->getContentSize().width / 2 - 2, holder->getContentSize().height / 2);
     bar->setPercentage(percent);
     holder->addChild(bar);
+    return bar;
+}
+
+// "new(" then the arrow of the change, then "change)", one after the other from the stat's place.
+void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
+    Label* value = addLabel(frame, kFont18, toScoreString(now) + "(", position);
+    if (!value) return;
+    float x = position.x + value->getContentSize().width;
+    const int change = now - before;
+    if (Sprite* arrow = Sprite::createWithSpriteFrameName(change >= 1 ? "arrow_up.png" : "arrow_down.png")) {
+        arrow->setAnchorPoint(Vec2(0, 0.5f));
+        arrow->setPosition(x + 2, position.y);
+        frame->addChild(arrow);
+        x += arrow->getContentSize().width + 4;
+    }
+    addLabel(frame, kFont18, toScoreString(change < 0 ? -change : change) + ")", Vec2(x, position.y));
 }
 
 }  // namespace
@@ -94,8 +111,9 @@ std::string skillName(int skillType, int skill1) {
     return "Magic";
 }
 
-void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
-    if (!frame || !card) return;
+Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, const DragonPacket* before) {
+    Parts parts;
+    if (!frame || !card) return parts;
     if (CardSprite* picture = CardSprite::createWithSpriteFrameName(card->clone())) {
         picture->setWidth(kCardWidth);
         picture->setPosition(154, 310);
@@ -108,8 +126,12 @@ void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
     addLabel(frame, kFont33, "XP", Vec2(304, 423), kXpGold);
     addBar(frame, "popup_card_level_bg.png", "popup_card_level_bar.png", Vec2(517, 423),
            experiencePercent(card->level, card->exp, growth));
-    for (const StatRow& stat : kStats)
-        addLabel(frame, kFont18, toScoreString((card->*stat.value)()), stat.position);
+    for (const StatRow& stat : kStats) {
+        if (before)
+            addComparedStat(frame, (card->*stat.value)(), (before->*stat.value)(), stat.position);
+        else
+            addLabel(frame, kFont18, toScoreString((card->*stat.value)()), stat.position);
+    }
 
     addLabel(frame, kFont33, "COST", Vec2(304, 144), kGold);
     if (Sprite* coin = Sprite::createWithSpriteFrameName("c_coin.png")) {
@@ -127,11 +149,12 @@ void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
 
     addLabel(frame, kFont23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100), kGold);
     addLabel(frame, kFont23, "LEVEL", Vec2(48, 70), kGold);
-    addLabel(frame, kFont23, stringf("%d/%d", card->skill_level, kMaxSkillLevel), Vec2(196, 70),
-             Color3B::WHITE, Vec2(0.5f, 0.5f));
+    parts.skillLevel = addLabel(frame, kFont23, stringf("%d/%d", card->skill_level, kMaxSkillLevel),
+                                Vec2(196, 70), Color3B::WHITE, Vec2(0.5f, 0.5f));
     addLabel(frame, kFont23, "XP", Vec2(48, 40), kGold);
-    addBar(frame, "popup_card_skill_bg.png", "popup_card_skill_bar.png", Vec2(193, 45),
-           experiencePercent(card->skill_level, card->skill_exp, growth));
+    parts.skillBar = addBar(frame, "popup_card_skill_bg.png", "popup_card_skill_bar.png", Vec2(193, 45),
+                            experiencePercent(card->skill_level, card->skill_exp, growth));
+    return parts;
 }
 
 }  // namespace CardInfoPanel

@@ -3,8 +3,10 @@
 #include <string>
 
 namespace engine {
+class Label;
 class Node;
-}
+class ProgressTimer;
+}  // namespace engine
 class DragonPacket;
 
 // The card information panel drawn on a popup frame: the card, level and experience, the five stats,
@@ -21,7 +23,16 @@ float experiencePercent(int level, int experience, float growth);
 // "Power" / "Defense" (or nothing) for skill type 1 by skill1, then "Speed", "Buff", "Heal", else "Magic".
 std::string skillName(int skillType, int skill1);
 
-// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left.
-void addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont);
+// The parts a caller animates afterwards.
+struct Parts {
+    engine::Label* skillLevel = nullptr;
+    engine::ProgressTimer* skillBar = nullptr;
+};
+
+// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left. With
+// the card as it was before an operation, each stat line also shows its change: "new(", an up arrow for
+// a gain of 1 or more (else a down arrow), "size of the change)".
+Parts addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont,
+            const DragonPacket* before = nullptr);
 
 }  // namespace CardInfoPanel
