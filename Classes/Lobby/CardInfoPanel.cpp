@@ -1,5 +1,6 @@
 #include "Classes/Lobby/CardInfoPanel.h"
 
+#include "Classes/Common/Fonts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/Protocol/DragonPacket.h"
@@ -11,10 +12,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont18 = "fonts/ChunkFive_outline_18.fnt";
-const char* const kFont23 = "fonts/ChunkFive_outline_23.fnt";
-const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
-const char* const kFont33 = "fonts/ChunkFive_outline_33.fnt";
 const Color3B kGold(201, 161, 97);
 const Color3B kXpGold(201, 161, 92);
 constexpr float kGrowth[] = {10, 13, 17, 24, 32};
@@ -73,7 +70,7 @@ ProgressTimer* addBar(Node* parent, const char* background, const char* barFrame
 
 // "new(" then the arrow of the change, then "change)", one after the other from the stat's place.
 void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
-    Label* value = addLabel(frame, kFont18, toScoreString(now) + "(", position);
+    Label* value = addLabel(frame, fonts::kOutline18, toScoreString(now) + "(", position);
     if (!value) return;
     float x = position.x + value->getContentSize().width;
     const int change = now - before;
@@ -83,7 +80,8 @@ void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
         frame->addChild(arrow);
         x += arrow->getContentSize().width + 4;
     }
-    addLabel(frame, kFont18, toScoreString(change < 0 ? -change : change) + ")", Vec2(x, position.y));
+    addLabel(frame, fonts::kOutline18, toScoreString(change < 0 ? -change : change) + ")",
+             Vec2(x, position.y));
 }
 
 }  // namespace
@@ -120,38 +118,39 @@ Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, const DragonPacket*
         frame->addChild(picture);
     }
     const float growth = growthFactor(card->start_rank);
-    addLabel(frame, kFont33, "LEVEL", Vec2(304, 457), kGold);
-    addLabel(frame, kFont30, stringf("%d/%d", card->level, card->max_level), Vec2(533, 457), Color3B::WHITE,
-             Vec2(0.5f, 0.5f));
-    addLabel(frame, kFont33, "XP", Vec2(304, 423), kXpGold);
+    addLabel(frame, fonts::kOutline33, "LEVEL", Vec2(304, 457), kGold);
+    addLabel(frame, fonts::kOutline30, stringf("%d/%d", card->level, card->max_level), Vec2(533, 457),
+             Color3B::WHITE, Vec2(0.5f, 0.5f));
+    addLabel(frame, fonts::kOutline33, "XP", Vec2(304, 423), kXpGold);
     addBar(frame, "popup_card_level_bg.png", "popup_card_level_bar.png", Vec2(517, 423),
            experiencePercent(card->level, card->exp, growth));
     for (const StatRow& stat : kStats) {
         if (before)
             addComparedStat(frame, (card->*stat.value)(), (before->*stat.value)(), stat.position);
         else
-            addLabel(frame, kFont18, toScoreString((card->*stat.value)()), stat.position);
+            addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
     }
 
-    addLabel(frame, kFont33, "COST", Vec2(304, 144), kGold);
+    addLabel(frame, fonts::kOutline33, "COST", Vec2(304, 144), kGold);
     if (Sprite* coin = Sprite::createWithSpriteFrameName("c_coin.png")) {
         coin->setScale(0.7f);
         coin->setPosition(438, 149);
         frame->addChild(coin);
     }
     if (cost == CostLabel::kBitmapFont) {
-        addLabel(frame, kFont30, toScoreString(card->value), Vec2(488, 144));
-    } else if (Label* value = Label::createWithTTF(toScoreString(card->value), "fonts/Chunkfive.otf", 30)) {
+        addLabel(frame, fonts::kOutline30, toScoreString(card->value), Vec2(488, 144));
+    } else if (Label* value = Label::createWithTTF(toScoreString(card->value), fonts::kChunkFive, 30)) {
         value->setAnchorPoint(Vec2(0, 0.5f));
         value->setPosition(488, 144);
         frame->addChild(value);
     }
 
-    addLabel(frame, kFont23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100), kGold);
-    addLabel(frame, kFont23, "LEVEL", Vec2(48, 70), kGold);
-    parts.skillLevel = addLabel(frame, kFont23, stringf("%d/%d", card->skill_level, kMaxSkillLevel),
+    addLabel(frame, fonts::kOutline23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100),
+             kGold);
+    addLabel(frame, fonts::kOutline23, "LEVEL", Vec2(48, 70), kGold);
+    parts.skillLevel = addLabel(frame, fonts::kOutline23, stringf("%d/%d", card->skill_level, kMaxSkillLevel),
                                 Vec2(196, 70), Color3B::WHITE, Vec2(0.5f, 0.5f));
-    addLabel(frame, kFont23, "XP", Vec2(48, 40), kGold);
+    addLabel(frame, fonts::kOutline23, "XP", Vec2(48, 40), kGold);
     parts.skillBar = addBar(frame, "popup_card_skill_bg.png", "popup_card_skill_bar.png", Vec2(193, 45),
                             experiencePercent(card->skill_level, card->skill_exp, growth));
     return parts;

@@ -1,5 +1,6 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
+#include "Classes/Common/Fonts.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -29,6 +30,23 @@ void labelButton(LxButton* button, const char* font, const std::string& text, fl
         label->setPosition(size.width / 2, size.height / 2 - below);
         button->addChild(label, 1);
     }
+}
+
+LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
+                         float below, const std::function<void(LxButton*)>& callback) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    labelButton(button, font, text, below);
+    return button;
+}
+
+void addTitle(Sprite* frame, const std::string& text, float below, float lineWidth) {
+    Label* title =
+        Label::createWithBMFont(fonts::kOutline43, text, TextHAlignment::CENTER, static_cast<int>(lineWidth));
+    if (!title) return;
+    title->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const Size& size = frame->getContentSize();
+    title->setPosition(size.width / 2, size.height - below);
+    frame->addChild(title, 2);
 }
 
 }  // namespace LobbyArt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Classes/CommonView.h"
@@ -16,6 +17,12 @@ namespace LobbyArt {
 engine::Label* centredLabel(const char* font, const std::string& text);
 // Writes the text centred on the button, `below` under its middle.
 void labelButton(LxButton* button, const char* font, const std::string& text, float below);
+// A scale-feedback button on a sprite frame with its text centred `below` its middle.
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below,
+                         const std::function<void(LxButton*)>& callback);
+// A popup title in the title font, centred `below` the frame's top edge (wrapped at lineWidth when set).
+void addTitle(engine::Sprite* frame, const std::string& text, float below, float lineWidth = 0);
 }  // namespace LobbyArt
 
 // A full-screen popup of the lobby: the dimmed scene and a frame at the view's centre that grows in.

@@ -3,51 +3,28 @@
 #include <string>
 
 #include "Classes/CommonLayer.h"
-#include "Classes/Protocol/Endpoints.h"
+#include "Classes/Lobby/DeckSlots.h"
+#include "Classes/Lobby/FirstPopups.h"
+#include "Classes/Lobby/FirstSummon.h"
+#include "Classes/Lobby/LobbyNews.h"
+#include "Classes/Lobby/LobbyTags.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
 class Label;
-class Node;
 class Scene;
 }  // namespace engine
 
 class CommonView;
 class DragonPacket;
 class LxButton;
-class NewsPacket;
 
-// The hub: the five deck slots on the floor light, the card list to fill them, and the buttons to every
-// other part of the game; on arrival the news, the mission check and the first popups.
-class LobbyScene : public CommonLayer {
+// The hub: the five deck slots on the floor light and the buttons to every other part of the game; on
+// arrival the news, the mission check and the first popups. The slots, the summon over the lobby, the
+// news and the popup chain are parts of their own; the scene builds the view and wires them.
+class LobbyScene : public CommonLayer, public LobbyTags {
 public:
-    // Tags in the main view (the slot buttons are tagged by their slot number 1 to 5) and of the views.
-    enum Tag {
-        kTagMainButton = 10,
-        kTagSummonButton = 11,
-        kTagCardsButton = 12,
-        kTagArenaButton = 13,
-        kTagMoreButton = 14,
-        kTagEventButton = 15,
-        kTagGameListButton = 16,
-        kTagNoticeButton = 17,
-        kTagShopButton = 18,
-        kTagSettingButton = 19,
-        kTagMainView = 100,
-        kTagListView = 200,
-        kTagDetailView = 201,
-        kTagFirstSummonView = 202,
-        kTagNewsView = 203,
-        kTagPromotionView = 204,
-        kTagEventView = 205,
-        kTagNewCardView = 206,
-        kTagListPicture = 210,
-        kTagListScroll = 211,
-        kTagListClose = 212,
-    };
-    static constexpr int kSlotCount = 5;
-
     static engine::Scene* scene();
     static LobbyScene* create();
 
@@ -55,60 +32,46 @@ public:
     void onEnter() override;
     void reload() override;
 
-    // ---- deck slots and the main view
     void initMainView();
     void requestCheckMission();
     void onResponseReload(const Response& response);
     void onResponseCheckMission(const Response& response);
-    void onResponseSetDragonSlot(const Response& response);
     void onResponseUserPacket(const Response& response);
-    void showDetailDragon(LxButton* slot);
-    void showDragonList(engine::Ref* slot);
 
-    // ---- popups over the main view
-    void showFirstPopups();
-    void showDragonPopup(int index);
-    void summonAnimation();
-    void onResponseGetDragon(const Response& response);
-    void showPromotion(int index);
-    void showEvent(int index, bool fromButton);
-    void onResponseSummon(const std::string& answer);
-    void onResponseEvent(const std::string& answer);
+    // ---- the parts' operations, as the other scenes and the tests know them
+    void onResponseSetDragonSlot(const Response& response) { _deck.onResponseSetDragonSlot(response); }
+    void showDetailDragon(LxButton* slot) { _deck.showDetailDragon(slot); }
+    void showDragonList(engine::Ref* slot) { _deck.showDragonList(slot); }
+    void summonAnimation() { _firstSummon.summonAnimation(); }
+    void showDragonPopup(int index) { _firstSummon.showDragonPopup(index); }
+    void onResponseGetDragon(const Response& response) { _firstSummon.onResponseGetDragon(response); }
+    void showFirstPopups() { _popups.showFirstPopups(); }
+    void showPromotion(int index) { _popups.showPromotion(index); }
+    void showEvent(int index, bool fromButton) { _popups.showEvent(index, fromButton); }
+    void onResponseSummon(const std::string& answer) { _popups.onResponseSummon(answer); }
+    void onResponseEvent(const std::string& answer) { _popups.onResponseEvent(answer); }
     void showNewsPopup(bool atStart);
 
-    CommonView* getMainView() const { return m_mainView; }
-    LxButton* getSlot(int slot) const;
-    engine::Label* getMainButtonLabel() const { return m_mainButtonLabel; }
-    bool isMoreMenuOpen() const { return m_isMoreMenuOpen; }
-    const engine::Vector<DragonPacket*>& getFirstDragons() const { return m_firstDragons; }
+    CommonView* getMainView() const { return _mainView; }
+    LxButton* getSlot(int slot) const { return _deck.getSlot(slot); }
+    engine::Label* getMainButtonLabel() const { return _mainButtonLabel; }
+    bool isMoreMenuOpen() const { return _isMoreMenuOpen; }
+    const engine::Vector<DragonPacket*>& getFirstDragons() const { return _firstSummon.getCards(); }
 
 protected:
-    LobbyScene() = default;
+    LobbyScene();
     ~LobbyScene() override;
 
 private:
-    using Handler = void (LobbyScene::*)(const Response&);
-    // Sends through the envelope, which shows the loading indicator until the handler starts.
-    void send(Endpoint endpoint, const Payload& fields, ResponseHandler handler);
-    void send(Endpoint endpoint, const Payload& fields, Handler handler);
-    int userId() const;
+    using Action = void (LobbyScene::*)();
 
-    // main view
     void addBackground();
     void addUnderLight();
-    void addSlots();
-    void addSlot(int slot);
-    void fillSlots();
     void addBottomBar();
     void addTopButtons();
     void addMoreMenu();
-    LxButton* addButton(const std::string& frame, int tag, int z, const engine::Vec2& position,
-                        void (LobbyScene::*action)(), bool imageFile = false);
-    void showInSlot(LxButton* slot, DragonPacket* card);
-    bool hasCardInAnySlot() const;
-    DragonPacket* cardInSlot(int slot) const;
-    DragonPacket* cardShownIn(LxButton* slot) const;
-    DragonPacket* cardWithId(int id) const;
+    LxButton* addButton(const std::string& frame, int tag, int z, Action action, bool imageFile = false);
+    void requestUserPacket();
 
     // buttons
     void onMainButton();
@@ -116,43 +79,17 @@ private:
     void onCardsButton();
     void onArenaButton();
     void onMoreButton();
-    void onEventButton();
-    void onGameListButton();
-    void onNoticeButton();
-    void onShopButton();
-    void onSettingButton();
-    void refuseWithoutCards();
+    void onEventButton() { _popups.onEventButton(); }
+    void onGameListButton() { showGameList(); }
+    void onNoticeButton() { showNewsPopup(false); }
+    void onShopButton() { showShop(1); }
+    void onSettingButton() { showSetting(); }
 
-    // card list and the detail popup
-    void chooseFromList(LxButton* slot, DragonPacket* card);
-    void closeDragonList(LxButton* slot, CommonView* view);
-    void removeFromSlot(LxButton* slot, DragonPacket* card, CommonView* detail);
-    void swapSlot(LxButton* slot, CommonView* detail);
-    void setDragonSlot(int dragonId, int slot);
-
-    // first summon and the new-card popups
-    void startFirstSummon(const engine::Vector<DragonPacket*>& dragons);
-    void finishNewCards();
-    void requestCheckNewDragon();
-
-    // news and revenge
-    void onResponseNews(CommonView* view, const Response& response);
-    void addNewsRow(CommonView* view, NewsPacket* news);
-    void requestRevenge(NewsPacket* news);
-
-    // first popups: promotions, events, review
-    void onResponseCheckPromotion(const Response& response);
-    void requestCheckEvent(bool fromButton);
-    void onResponseCheckEvent(const Response& response, bool fromButton);
-    void offerReview();
-    void buyFromEvent(int eventIndex, int productIndex);
-    void openPromotion(int index);
-
-    CommonView* m_mainView = nullptr;
-    CommonView* m_firstSummonView = nullptr;
-    engine::Sprite* m_underLight = nullptr;
-    engine::Label* m_mainButtonLabel = nullptr;
-    bool m_isMoreMenuOpen = false;
-    engine::Vector<DragonPacket*> m_firstDragons;
-    bool m_promotionShown = false;
+    CommonView* _mainView = nullptr;
+    engine::Label* _mainButtonLabel = nullptr;
+    bool _isMoreMenuOpen = false;
+    DeckSlots _deck;
+    FirstSummon _firstSummon;
+    LobbyNews _news;
+    FirstPopups _popups;
 };
