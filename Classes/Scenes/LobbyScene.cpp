@@ -10,6 +10,7 @@
 #include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/CombinationScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -227,7 +228,7 @@ void LobbyScene::onSummonButton() {
 }
 
 void LobbyScene::onCardsButton() {
-    // Opens the combination scene once it is part of the game.
+    replaceFadeScene(CombinationScene::scene());
 }
 
 void LobbyScene::onArenaButton() {
