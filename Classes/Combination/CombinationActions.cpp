@@ -3,8 +3,8 @@
 
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
-#include "Classes/Combination/EnhanceAnimation.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/RevealAnimation.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/CardInfoPanel.h"
@@ -242,7 +242,7 @@ void CombinationScene::showResult(int tab, DragonPacket* before, DragonPacket* a
 }
 
 void CombinationScene::enhanceAnimation() {
-    if (_overlay) playEnhanceAnimation(_overlay, m_commonUtil);
+    if (_overlay) playReveal(_overlay, m_commonUtil, kEnhanceReveal);
 }
 
 void CombinationScene::showBanner(bool success) {
