@@ -165,7 +165,7 @@ void CombinationScene::send(Endpoint endpoint, const Payload& fields,
 void CombinationScene::initMainView() {
     _mainView = CommonView::create();
     if (!_mainView) return;
-    addChild(_mainView, 0);
+    addChild(_mainView, 0, kTagMainView);
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
     if (Sprite* blur = addSprite(_mainView, "c_blur.png", Vec2(view.width / 2, view.height / 2), 2)) {

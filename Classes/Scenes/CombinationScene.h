@@ -34,6 +34,7 @@ using CardInfoPanelParts = CardInfoPanel::Parts;
 class CombinationScene : public CommonLayer {
 public:
     enum Tag {
+        kTagMainView = 99,
         kTagTabBackground = 100,
         kTagPage = 101,
         kTagBackButton = 102,
