@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "Classes/Common/Popups.h"
+#include "Classes/Common/StatusBars.h"
 #include "Classes/CommonUtil.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -13,47 +15,22 @@ class Scene;
 }  // namespace engine
 
 class CommonView;
-class LxScrollView;
-class UserPacket;
 
-// The base of every scene layer: a design-resolution root that takes the scene's content, the status
-// bars and their countdowns, the popups and the loading indicator, and the fade between scenes.
+// The base of every scene layer: a design-resolution root that takes the scene's content. The status
+// bars, the popups and the loading indicator, the shop and settings, the downloads and the enciphered
+// settings each live in their own room; the layer owns them and offers their operations under the
+// names every scene calls.
 class CommonLayer : public engine::Layer {
 public:
     // Tags of the status-bar panels and their parts, under the root.
-    enum StatusTag {
-        kTagExpPanel = 100010,
-        kTagExpBar = 100011,
-        kTagLevelBadge = 100012,
-        kTagUserName = 100013,
-        kTagExpLabel = 100014,
-        kTagLevelLabel = 1000121,
-        kTagEnergyPanel = 100020,
-        kTagEnergyBar = 100021,
-        kTagEnergyIcon = 100022,
-        kTagEnergyLabel = 100024,
-        kTagCountdown = 100025,
-        kTagBattlePoint1 = 100021,
-        kTagBattlePoint2 = 100022,
-        kTagBattlePoint3 = 100023,
-        kTagCoinPanel = 100030,
-        kTagCoinIcon = 100032,
-        kTagCoinPlus = 100033,
-        kTagCoinLabel = 100034,
-        kTagGemPanel = 100040,
-        kTagGemIcon = 100042,
-        kTagGemPlus = 100043,
-        kTagGemLabel = 100044,
-    };
-    static constexpr int kPopupZOrder = 1001;
-    static constexpr int kEnergyMax = 30;
-    static constexpr int kBattleMax = 3;
+    using enum StatusBars::Tag;
+    static constexpr int kPopupZOrder = Popups::kZOrder;
 
     bool init() override;
     void onEnter() override;
 
     // ---- the root takes the scene's nodes
-    engine::Node* getRoot() const { return m_root; }
+    engine::Node* getRoot() const { return _root; }
     engine::Node* getChildByTag(int tag) const override;
     engine::Vector<engine::Node*>& getChildren() override;
     const engine::Vector<engine::Node*>& getChildren() const override;
@@ -85,6 +62,7 @@ public:
     void setStatusBarData();
     void setStatusLobbyBarData(bool showOrigin);
     void setStatusBattleBarData();
+    // Fills each bar whose flag is set: standard, then battle, then lobby.
     void refreshStatus();
 
     // One-second ticks of the energy and battle-point countdowns, and their timers.
@@ -122,7 +100,7 @@ public:
     void showNetworkError(const std::function<void()>& callback);
     void startLoading();
     void endLoading();
-    CommonView* getLoadingView() const { return m_loadingView; }
+    CommonView* getLoadingView() const { return _popups.loadingView(); }
 
     // ---- scenes and enciphered settings
     static void replaceFadeScene(engine::Scene* scene);
@@ -135,8 +113,7 @@ public:
     static int getUserDefaultInt(const std::string& key);
     static float getUserDefaultFloat(const std::string& key);
 
-    const CommonUtil& getCommonUtil() const { return m_commonUtil; }
-    static void installHooks();
+    const CommonUtil& getCommonUtil() const { return _commonUtil; }
 
     bool isStatusBar = false;
     bool isBattleBar = false;
@@ -145,37 +122,15 @@ public:
     bool isLobbyBar = true;
 
 protected:
-    CommonLayer() = default;
-    ~CommonLayer() override;
+    CommonLayer();
+    ~CommonLayer() override = default;
 
-    CommonUtil m_commonUtil;
-    engine::Sprite* m_root = nullptr;
-
-    // The shop's potion counts (combine, evolve, enhance, energy, battle), while the shop shows.
-    engine::Label* m_shopCombineLabel = nullptr;
-    engine::Label* m_shopEvolveLabel = nullptr;
-    engine::Label* m_shopEnhanceLabel = nullptr;
-    engine::Label* m_shopEnergyLabel = nullptr;
-    engine::Label* m_shopBattleLabel = nullptr;
-    CommonView* m_loadingView = nullptr;
-    engine::Node* m_shopView = nullptr;
-    LxScrollView* m_shopList = nullptr;
+    CommonUtil _commonUtil;
+    engine::Sprite* _root = nullptr;
 
 private:
-    struct BarOffsets {
-        float exp, energy, coins, gems;
-    };
-    void buildBar(const BarOffsets& offsets, bool battlePoints);
-    void buildExpPanel(float dx);
-    void buildEnergyPanel(float dx);
-    void buildBattlePanel(float dx);
-    void buildMoneyPanel(float dx, int panelTag, const char* iconFrame, int iconTag, float iconDx,
-                         int plusTag, int labelTag, int shopTab);
-    engine::Vec2 panelPosition(engine::Node* panel, float dx) const;
-    engine::Node* findInRoot(int tag) const;
-    void fillExpPanel(const UserPacket& user);
-    void fillEnergyPanel(const UserPacket& user);
-    void fillCountdown(int seconds);
-    void fillMoneyPanels(const UserPacket& user);
-    void fillBattlePoints(int points);
+    static void installHooks();
+
+    StatusBars _statusBars;
+    Popups _popups;
 };

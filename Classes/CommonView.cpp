@@ -1,5 +1,6 @@
 #include "Classes/CommonView.h"
 
+#include "Classes/Common/NodeFactory.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -10,18 +11,13 @@ using namespace engine;
 
 CommonView* CommonView::create() {
     auto* view = new CommonView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->init());
 }
 
 bool CommonView::init() {
     if (!Sprite::init()) return false;
-    m_commonUtil.setScreenSize();
-    setContentSize(m_commonUtil.designSize);
+    _commonUtil.setScreenSize();
+    setContentSize(_commonUtil.designSize);
     return true;
 }
 

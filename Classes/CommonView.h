@@ -16,7 +16,7 @@ public:
     static CommonView* create();
     bool init() override;
 
-    const CommonUtil& getCommonUtil() const { return m_commonUtil; }
+    const CommonUtil& getCommonUtil() const { return _commonUtil; }
 
     void onEnter() override;
     void onExit() override;
@@ -25,7 +25,7 @@ protected:
     CommonView() = default;
     ~CommonView() override;
 
-    CommonUtil m_commonUtil;
+    CommonUtil _commonUtil;
 
 private:
     void removeListener();

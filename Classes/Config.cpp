@@ -55,8 +55,8 @@ const std::vector<Config::Setting>& Config::settings() {
         {"--app-version", "ORVANTA_APP_VERSION", &Config::appVersion, isNotEmpty, "a version", false},
         {"--support-contact", "ORVANTA_SUPPORT_CONTACT", &Config::supportContact, isNotEmpty, "a contact",
          false},
-        {nullptr, "ORVANTA_CIPHER_KEY", &Config::cipherKey, isSixteenBytes, "16 bytes", true},
-        {nullptr, "ORVANTA_CIPHER_IV", &Config::cipherChainBlock, isSixteenBytes, "16 bytes", true},
+        {nullptr, "ORVANTA_CIPHER_KEY", &Config::_cipherKey, isSixteenBytes, "16 bytes", true},
+        {nullptr, "ORVANTA_CIPHER_IV", &Config::_cipherChainBlock, isSixteenBytes, "16 bytes", true},
     };
     return table;
 }
@@ -70,8 +70,8 @@ Config Config::fromBuildSettings() {
     config.appVersion = ORVANTA_APP_VERSION;
     config.supportContact = ORVANTA_SUPPORT_CONTACT;
     config.hostActivityClass = ORVANTA_HOST_ACTIVITY_CLASS;
-    config.cipherKey = ORVANTA_CIPHER_KEY;
-    config.cipherChainBlock = ORVANTA_CIPHER_IV;
+    config._cipherKey = ORVANTA_CIPHER_KEY;
+    config._cipherChainBlock = ORVANTA_CIPHER_IV;
     return config;
 }
 
@@ -92,7 +92,7 @@ std::string Config::set(const Setting& setting, const std::string& value, const 
                (setting.secret ? std::string() : ", not \"" + value + "\"");
     }
     this->*setting.member = setting.isValid == isServerBase ? withoutTrailingSlashes(value) : value;
-    if (setting.secret) cipherOverridden = true;
+    if (setting.secret) _cipherOverridden = true;
     return {};
 }
 
@@ -135,5 +135,5 @@ std::vector<std::string> Config::parse(int argc, const char* const* argv) {
 }
 
 bool Config::applyCipher() const {
-    return EncryptUtil::setCipherSettings(cipherKey, cipherChainBlock);
+    return EncryptUtil::setCipherSettings(_cipherKey, _cipherChainBlock);
 }

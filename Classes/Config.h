@@ -30,7 +30,7 @@ public:
 
     // Hands the cipher key and chain block to EncryptUtil; false when it refused them.
     bool applyCipher() const;
-    bool hasCipherOverride() const { return cipherOverridden; }
+    bool hasCipherOverride() const { return _cipherOverridden; }
 
 private:
     struct Setting;
@@ -38,7 +38,7 @@ private:
     // Stores a checked value; the problem text (naming where it came from), or "" when taken.
     std::string set(const Setting& setting, const std::string& value, const char* source);
 
-    std::string cipherKey;
-    std::string cipherChainBlock;
-    bool cipherOverridden = false;
+    std::string _cipherKey;
+    std::string _cipherChainBlock;
+    bool _cipherOverridden = false;
 };

@@ -1,5 +1,6 @@
 #include "Classes/DCardSprite.h"
 
+#include "Classes/Common/Fonts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/DragonPacket.h"
 #include "engine/action/ActionProgress.h"
@@ -7,18 +8,16 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kLevelFont = "fonts/Chunkfive.otf";
-const char* const kRankFont = "fonts/ChunkFive_outline_24.fnt";
-const char* const kEnhanceFont = "fonts/ChunkFive_outline_23.fnt";
-const char* const kNameFont = "fonts/ChunkFive_outline_18.fnt";
-const char* const kRatioFont = "fonts/ChunkFive_outline_30.fnt";
-constexpr int kFirstAwakenedLevel = 20;
+const char* const kLevelFont = fonts::kChunkFive;
+const char* const kRankFont = fonts::kOutline24;
+const char* const kEnhanceFont = fonts::kOutline23;
+const char* const kNameFont = fonts::kOutline18;
+const char* const kRatioFont = fonts::kOutline30;
 constexpr float kHpSeconds = 0.3f;
 
 struct RankName {
@@ -33,10 +32,6 @@ const char* rankName(int startRank) {
     return "NORMAL";
 }
 
-SpriteFrame* frameNamed(const std::string& name) {
-    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-}
-
 Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, const Vec2& anchor,
                       const Vec2& position, int z) {
     Label* label = Label::createWithBMFont(font, text, TextHAlignment::LEFT);
@@ -49,84 +44,19 @@ Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, c
 
 }  // namespace
 
-using CardArt::addSprite;
-using CardArt::removeSlot;
-
-namespace CardArt {
-
-SpriteFrame* pictureFrame(const std::string& name) {
-    SpriteFrame* frame = frameNamed(name);
-    if (!frame) log("Invalid spriteFrameName: %s", name.c_str());
-    return frame;
-}
-
-Sprite* addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-float applyWidth(Sprite* picture, float width, float lastFactor) {
-    const float own = picture->getContentSize().width;
-    if (own <= 0) return lastFactor;
-    picture->setScale(width / own);
-    return width / own;
-}
-
-}  // namespace CardArt
-
-std::string CardSprite::pictureBase(int dragonId) {
-    return itoa(dragonId / 10 * 10);
-}
-
 std::string CardSprite::pictureName(const std::string& base, int level) {
-    return base + (level < kFirstAwakenedLevel ? "_0.png" : "_1.png");
+    return pictureNameByLevel(base, level, "_0.png", "_1.png");
 }
 
-CardSprite* CardSprite::createWithSpriteFrameName(DragonPacket* packet) {
-    if (!packet) return nullptr;
-    return createWithSpriteFrameName(pictureBase(packet->dragon_id), packet);
-}
+CardSprite::CardSprite() : CardPictureOf("ec_select_cover.png") {}
 
-CardSprite* CardSprite::createWithSpriteFrameName(const std::string& pictureBaseName, DragonPacket* packet) {
-    if (!packet) return nullptr;
-    std::string name = pictureName(pictureBaseName, packet->level);
-    SpriteFrame* picture = CardArt::pictureFrame(name);
-    return picture ? createWithSpriteFrame(picture, name, packet) : nullptr;
-}
-
-CardSprite* CardSprite::createWithSpriteFrame(SpriteFrame* picture, const std::string& pictureName,
-                                              DragonPacket* packet) {
-    auto* card = new CardSprite();
-    return CardArt::keepIfBuilt(card, card->initCard(picture, pictureName, packet));
-}
-
-CardSprite* CardSprite::create(DragonPacket* packet) {
-    auto* card = new CardSprite();
-    const bool built = card->Sprite::init();
-    if (built && packet) {
-        card->_packet = packet;
-        packet->retain();
+bool CardSprite::initPicture(SpriteFrame* picture, const std::string& pictureName, DragonPacket* packet) {
+    if (!packet ||
+        !initBackground(picture, stringf("c_card_bg_%d.jpg", packet->start_rank), pictureName, packet)) {
+        return false;
     }
-    return CardArt::keepIfBuilt(card, built);
-}
-
-CardSprite::~CardSprite() {
-    if (_packet) _packet->release();
-}
-
-bool CardSprite::initCard(SpriteFrame* picture, const std::string& pictureName, DragonPacket* packet) {
-    if (!picture || !packet) return false;
-    SpriteFrame* background = frameNamed(stringf("c_card_bg_%d.jpg", packet->start_rank));
-    if (!background || !initWithSpriteFrame(background)) return false;
-    _pictureName = pictureName;
-    _packet = packet;
-    _packet->retain();
-    _isSelected = false;
     if (packet->dragon_id <= 0) return true;
-    addArt(picture);
+    addDragon(picture, stringf("c_card_deck_%d.png", packet->start_rank));
     addStars();
     setSkillType(true);
     setLevelLabel(true);
@@ -135,16 +65,6 @@ bool CardSprite::initCard(SpriteFrame* picture, const std::string& pictureName, 
     setNameLabel(true);
     setRatioLabel(false);
     return true;
-}
-
-void CardSprite::addArt(SpriteFrame* picture) {
-    const Size& size = getContentSize();
-    const Vec2 centre(size.width / 2, size.height / 2);
-    if (Sprite* dragon = Sprite::createWithSpriteFrame(picture)) {
-        dragon->setPosition(centre);
-        addChild(dragon, 0);
-    }
-    addSprite(this, stringf("c_card_deck_%d.png", _packet->start_rank), centre, 1);
 }
 
 void CardSprite::addStars() {
@@ -240,18 +160,6 @@ void CardSprite::setHpCover() {
 void CardSprite::setHpData(float percent) {
     if (!_hpBar) return;
     _hpBar->runAction(ProgressFromTo::create(kHpSeconds, _hpBar->getPercentage(), percent));
-}
-
-void CardSprite::setSelectCover(bool selected) {
-    _isSelected = selected;
-    removeSlot(_selectCover);
-    if (!selected) return;
-    const Size& size = getContentSize();
-    _selectCover = addSprite(this, "ec_select_cover.png", Vec2(size.width / 2, size.height / 2), 5);
-}
-
-void CardSprite::setWidth(float width) {
-    _widthScale = CardArt::applyWidth(this, width, _widthScale);
 }
 
 void CardSprite::setColor(const Color3B& color) {

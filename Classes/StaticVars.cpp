@@ -26,28 +26,40 @@ ArenaDailyPacket* StaticVars::s_arenaDailyPacket = nullptr;
 ArenaRewardPacket* StaticVars::s_arenaRewardPacket = nullptr;
 DragonPacket* StaticVars::s_currentDragon = nullptr;
 
-void StaticVars::replaceUserPacket(const UserPacket* packet) {
+namespace {
+
+// A response's packet: the current one becomes the origin, then a clone of the new one is current.
+template <class Packet>
+void replaceKeepingOrigin(Packet*& current, Packet*& origin, const Packet* packet) {
     if (!packet) return;
-    replace(s_originUserPacket, s_userPacket);
-    replace(s_userPacket, packet);
+    StaticVars::replace(origin, current);
+    StaticVars::replace(current, packet);
+}
+
+// The login's packet: the current and the origin member both receive clones of it.
+template <class Packet>
+void replaceBoth(Packet*& current, Packet*& origin, const Packet* packet) {
+    if (!packet) return;
+    StaticVars::replace(current, packet);
+    StaticVars::replace(origin, packet);
+}
+
+}  // namespace
+
+void StaticVars::replaceUserPacket(const UserPacket* packet) {
+    replaceKeepingOrigin(s_userPacket, s_originUserPacket, packet);
 }
 
 void StaticVars::replaceDragonPacket(const DragonListPacket* packet) {
-    if (!packet) return;
-    replace(s_originDragonPacket, s_dragonPacket);
-    replace(s_dragonPacket, packet);
+    replaceKeepingOrigin(s_dragonPacket, s_originDragonPacket, packet);
 }
 
 void StaticVars::setLoginUserPacket(const UserPacket* packet) {
-    if (!packet) return;
-    replace(s_userPacket, packet);
-    replace(s_originUserPacket, packet);
+    replaceBoth(s_userPacket, s_originUserPacket, packet);
 }
 
 void StaticVars::setLoginDragonPacket(const DragonListPacket* packet) {
-    if (!packet) return;
-    replace(s_dragonPacket, packet);
-    replace(s_originDragonPacket, packet);
+    replaceBoth(s_dragonPacket, s_originDragonPacket, packet);
 }
 
 void StaticVars::reset() {

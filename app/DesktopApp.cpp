@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "AssetsDir.h"
@@ -153,7 +154,11 @@ bool DesktopApp::startVideo(std::string& error) {
     return true;
 }
 
+// Without a sound device, or with nobody to listen (headless), SDL's probing of the real drivers fills
+// the terminal with their errors; its dummy driver plays into nothing quietly. A driver the user chose
+// through SDL_AUDIODRIVER still wins.
 void DesktopApp::startAudio() {
+    if (_options.headless || !std::filesystem::exists("/dev/snd")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto backend = engine::createSdlAudioEngine();
     if (!backend) {
         engine::log("no audio device; sounds are recorded, not played");

@@ -6,15 +6,21 @@
 #   dev.sh fuzz [seconds]      build the libFuzzer targets with clang and run each one
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 cmd="${1:-test}"
 shift || true
 
 bash "$ROOT/scripts/deps.sh"
 
+# ccache speeds repeated builds where it is installed; the build does not need it.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() { # dir, extra cmake args...
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" "${LAUNCHER[@]}" "$@" >/dev/null
 }
 
 case "$cmd" in
@@ -24,12 +30,19 @@ case "$cmd" in
     exec "$ROOT/build/release/app/orvanta" "$@"
     ;;
   test)
+    # The suite twice: under the address and undefined-behaviour sanitizers, and plain in Release, where
+    # a test that only passes because a sanitizer keeps freed memory apart shows up.
     configure "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DORVANTA_BENCH=OFF "-DORVANTA_SANITIZE=address;undefined"
+    configure "$ROOT/build/release-test" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=OFF -DORVANTA_SANITIZE=
     cmake --build "$ROOT/build/test" -j "$JOBS"
+    cmake --build "$ROOT/build/release-test" -j "$JOBS"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    echo "== tests with sanitizers"
     ctest --test-dir "$ROOT/build/test" --output-on-failure -j "$JOBS" --timeout 600
+    echo "== tests in Release"
+    ctest --test-dir "$ROOT/build/release-test" --output-on-failure -j "$JOBS" --timeout 600
     ;;
   bench)
     configure "$ROOT/build/bench" -DCMAKE_BUILD_TYPE=Release -DORVANTA_TESTS=OFF

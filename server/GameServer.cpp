@@ -20,6 +20,7 @@
 #include "server/game/ServerConfig.h"
 #include "server/handlers/Endpoints.h"
 #include "server/http/Envelope.h"
+#include "server/http/GuardedServer.h"
 
 #ifndef ORVANTA_SERVER_DATA_DIR
 #define ORVANTA_SERVER_DATA_DIR "data"
@@ -31,8 +32,9 @@ namespace {
 
 constexpr const char* kGamePrefix = "/OrvantaTCG/";
 constexpr const char* kPromotionPrefix = "/promo/";
-constexpr int kWorkerThreads = 16;
-constexpr size_t kMaxBody = 64 * 1024;  // the longest payload of the game is far below this
+// A kept connection holds its worker while it idles, so there are enough for many kept clients.
+constexpr int kWorkerThreads = 64;
+constexpr size_t kMaxBody = 64 * 1024;  // the longest payload of the game (a store receipt) is far below this
 
 std::string refusal(const Outcome& outcome) {
     JsonOut out;
@@ -57,8 +59,8 @@ struct GameServer::Impl {
     Database db;
     std::mutex dbMutex;  // one request at a time touches the database, inside its own transaction
     uint64_t seed = 0;
-    httplib::Server http;
-    httplib::Server promoHttp;
+    GuardedServer http;
+    GuardedServer promoHttp;
     std::thread thread;
     std::thread promoThread;
     int port = 0;
@@ -113,10 +115,29 @@ struct GameServer::Impl {
 
     std::map<std::string, const Endpoint*> paths;
 
+    // The body is read here, chunked or not, and never buffered past kMaxBody: a longer one is refused
+    // with a result packet the game can show, and the connection closes.
     void route(httplib::Server& server, const std::string& path, const Endpoint& endpoint) {
         if (&server == &http) paths[path] = &endpoint;
-        server.Post(path, [this, &endpoint](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(answer(endpoint, req.body), "application/json");
+        server.Post(path, [this, &endpoint](const httplib::Request&, httplib::Response& res,
+                                            const httplib::ContentReader& read) {
+            std::string body;
+            bool tooLong = false;
+            bool whole = read([&](const char* data, size_t length) {
+                if (body.size() + length > kMaxBody) return !(tooLong = true);
+                body.append(data, length);
+                return true;
+            });
+            if (tooLong) {
+                res.status = 200;  // the reader marked the cut-off body as a bad request
+                res.set_header("Connection", "close");
+                res.set_content(refusal(Outcome::fail("Request too large")), "application/json");
+            } else if (!whole) {
+                res.status = 400;
+                res.set_header("Connection", "close");
+            } else {
+                res.set_content(answer(endpoint, body), "application/json");
+            }
         });
     }
 
@@ -133,9 +154,11 @@ struct GameServer::Impl {
             }
         }
         auto threads = [] { return new httplib::ThreadPool(kWorkerThreads); };
-        for (httplib::Server* server : {&http, &promoHttp}) {
+        for (GuardedServer* server : {&http, &promoHttp}) {
             server->new_task_queue = threads;
-            server->set_payload_max_length(kMaxBody);
+            server->setLimits(options.limits);
+            // The handlers cap the body themselves; the connection loop caps whole requests.
+            server->set_payload_max_length(options.limits.maxRequestBytes);
         }
     }
 };
@@ -148,13 +171,16 @@ GameServer::~GameServer() {
 
 namespace {
 
-bool bindServer(httplib::Server& server, const std::string& host, int wanted, int* port) {
+bool bindServer(GuardedServer& server, const std::string& host, int wanted, int* port) {
+    bool bound = false;
     if (wanted == 0) {
         *port = server.bind_to_any_port(host.c_str());
-        return *port > 0;
+        bound = *port > 0;
+    } else {
+        *port = wanted;
+        bound = server.bind_to_port(host.c_str(), wanted);
     }
-    *port = wanted;
-    return server.bind_to_port(host.c_str(), wanted);
+    return bound && server.widenBacklog();
 }
 
 void waitUntilRunning(httplib::Server& server) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "server/http/ConnectionLimits.h"
+
 namespace server {
 
 struct ServerOptions {
@@ -23,6 +25,8 @@ struct ServerOptions {
     std::string cipherChainBlock;
     // Seconds since the epoch; empty uses the system clock (tests pass a clock they can move).
     std::function<int64_t()> clock;
+    // Deadlines and sizes one client may take, on both listeners.
+    ConnectionLimits limits;
 };
 
 // The reference game server and promotion server. The game endpoints live under "/OrvantaTCG/", the

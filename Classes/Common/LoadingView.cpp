@@ -1,5 +1,7 @@
 #include "Classes/Common/LoadingView.h"
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "engine/action/ActionAnimate.h"
 #include "engine/action/ActionInstant.h"
@@ -42,12 +44,7 @@ Action* dotsForever(Label* label) {
 
 LoadingView* LoadingView::create() {
     auto* view = new LoadingView();
-    if (!view->initLoading()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->initLoading());
 }
 
 bool LoadingView::initLoading() {
@@ -61,7 +58,7 @@ bool LoadingView::initLoading() {
         spin->runAction(RepeatForever::create(Animate::create(spinAnimation())));
         addChild(spin);
     }
-    if (Label* label = Label::createWithBMFont("fonts/ChunkFive_outline_33.fnt", "Loading")) {
+    if (Label* label = Label::createWithBMFont(fonts::kOutline33, "Loading")) {
         label->setColor(Color3B::WHITE);
         label->setAnchorPoint(Vec2(0, 0.5f));
         label->setPosition(size.width / 2 - 75, spinAt.y - spinHeight / 2 - 20);

@@ -14,6 +14,3 @@ bool isResponseSuccess(const PacketMap* packets);
 // The common failure step of a handler: true on success; otherwise the layer shows the notice with the
 // scene's callback on its button, nothing else changes, and false comes back.
 bool acceptResponse(CommonLayer* layer, const Response& response, const std::function<void()>& onFailure);
-
-inline const char* const kNetworkErrorTitle = "Warning";
-inline const char* const kNetworkErrorMessage = "Network Error";

@@ -1,5 +1,7 @@
 #include "Classes/Common/PopupView.h"
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/LayerColor.h"
@@ -9,8 +11,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
-const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
 constexpr float kButtonBottom = 15;
 constexpr float kButtonGap = 5;
 constexpr float kTextInset = 60;
@@ -24,12 +24,7 @@ constexpr float kOpenSeconds = 0.4f;
 PopupView* PopupView::create(const std::string& title, const std::string& message, TextHAlignment alignment,
                              const std::vector<Choice>& choices) {
     auto* view = new PopupView();
-    if (!view->initPopup(title, message, alignment, choices)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->initPopup(title, message, alignment, choices));
 }
 
 bool PopupView::initPopup(const std::string& title, const std::string& message, TextHAlignment alignment,
@@ -69,7 +64,7 @@ void PopupView::addButtons(const std::vector<Choice>& choices) {
         float x = frame.width / 2;
         if (choices.size() == 2) x += (i == 0 ? -1 : 1) * (size.width / 2 + kButtonGap);
         button->setPosition(x, kButtonBottom + size.height / 2);
-        if (Label* label = Label::createWithBMFont(kFont25, choices[i].text)) {
+        if (Label* label = Label::createWithBMFont(fonts::kOutline25, choices[i].text)) {
             label->setPosition(size.width / 2, size.height / 2 - 5);
             button->addChild(label);
         }
@@ -82,15 +77,16 @@ void PopupView::addTexts(float bottom) {
     const Size frame = _frame->getContentSize();
     float band = 0;
     if (!_title.empty()) {
-        _titleLabel =
-            Label::createWithBMFont(kFont30, _title, TextHAlignment::CENTER, frame.width - kTextInset);
+        _titleLabel = Label::createWithBMFont(fonts::kOutline30, _title, TextHAlignment::CENTER,
+                                              frame.width - kTextInset);
         if (_titleLabel) {
             _titleLabel->setPosition(frame.width / 2, frame.height - kTitleTop);
             _frame->addChild(_titleLabel);
         }
         band = kTitleBand;
     }
-    _messageLabel = Label::createWithBMFont(kFont25, _message, _alignment, frame.width - kTextInset);
+    _messageLabel =
+        Label::createWithBMFont(fonts::kOutline25, _message, _alignment, frame.width - kTextInset);
     if (_messageLabel) {
         _messageLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         float top = frame.height - kMessageTop - band;

@@ -1,5 +1,7 @@
 #include "Classes/Lobby/DeckSlots.h"
 
+#include <functional>
+
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"

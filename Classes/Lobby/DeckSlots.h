@@ -25,7 +25,6 @@ public:
     void onResponseSetDragonSlot(const Response& response);
 
     LxButton* getSlot(int slot) const;
-    bool hasCardInAnySlot() const;
     // True when a slot shows a card; otherwise the player is told to set one and false comes back.
     bool requireCardInSlots() const;
 
@@ -37,6 +36,7 @@ public:
     void setDragonSlot(int dragonId, int slot);
 
 private:
+    bool hasCardInAnySlot() const;
     void addSlot(int slot);
     void fillSlots();
     void removeFromSlot(LxButton* slot, DragonPacket* card, CommonView* detail);

@@ -23,19 +23,15 @@ Label* centredLabel(const char* font, const std::string& text) {
     return label;
 }
 
-void labelButton(LxButton* button, const char* font, const std::string& text, float below) {
-    if (!button) return;
+LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
+                         float below, const std::function<void(LxButton*)>& callback) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    if (!button) return nullptr;
     if (Label* label = centredLabel(font, text)) {
         const Size& size = button->getContentSize();
         label->setPosition(size.width / 2, size.height / 2 - below);
         button->addChild(label, 1);
     }
-}
-
-LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
-                         float below, const std::function<void(LxButton*)>& callback) {
-    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
-    labelButton(button, font, text, below);
     return button;
 }
 
@@ -73,10 +69,9 @@ LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
 bool LobbyPopupView::initPopup(Sprite* frame) {
     if (!CommonView::init()) return false;
     const Size& size = getContentSize();
-    _shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height);
-    if (_shade) {
-        _shade->setPosition(0, 0);
-        addChild(_shade, 0);
+    if (LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
+        shade->setPosition(0, 0);
+        addChild(shade, 0);
     }
     _frame = frame;
     _frame->setPosition(size.width / 2, size.height / 2);

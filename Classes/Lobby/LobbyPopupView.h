@@ -7,7 +7,6 @@
 
 namespace engine {
 class Label;
-class LayerColor;
 }  // namespace engine
 class LxButton;
 
@@ -15,8 +14,6 @@ class LxButton;
 namespace LobbyArt {
 // A bitmap-font label anchored at its centre.
 engine::Label* centredLabel(const char* font, const std::string& text);
-// Writes the text centred on the button, `below` under its middle.
-void labelButton(LxButton* button, const char* font, const std::string& text, float below);
 // A scale-feedback button on a sprite frame with its text centred `below` its middle.
 LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
                          const std::string& text, float below,
@@ -34,7 +31,6 @@ public:
     static LobbyPopupView* createWithFile(const std::string& path);
 
     engine::Sprite* getFrame() const { return _frame; }
-    engine::LayerColor* getShade() const { return _shade; }
 
 protected:
     LobbyPopupView() = default;
@@ -44,5 +40,4 @@ private:
     bool initPopup(engine::Sprite* frame);
 
     engine::Sprite* _frame = nullptr;
-    engine::LayerColor* _shade = nullptr;
 };

@@ -23,10 +23,10 @@ struct SummonStyle {
     int popupTag = -1;
 };
 
-// The summon animation and the popups of the cards it brings, shown by the lobby (first card, event
-// summons) and by the summon scene. Use: `SummonShow show(layer, style); show.play(view, cards, onEnd);`
-// animates on the full-screen `view`, shows card 0 at `firstCardSeconds` on the layer, each OK the next,
-// and `endSeconds` after the last OK resumes the music and runs `onEnd`.
+// The summon animation and the popups of the cards it brings: the lobby's first and event summons, and
+// the summon scene. Keep one as a member of the scene layer (its actions call back into it);
+// `_show.play(view, cards, onEnd)` animates on the full-screen view, shows card 0 at 6.9 s on the layer,
+// each OK the next, and 0.3 s after the last OK resumes the music and runs onEnd.
 class SummonShow {
 public:
     using Style = SummonStyle;

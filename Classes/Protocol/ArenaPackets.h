@@ -4,7 +4,6 @@
 
 #include "Classes/Protocol/Clonable.h"
 #include "Classes/Protocol/DragonPacket.h"
-#include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 
 struct ArenaFields {
@@ -16,11 +15,7 @@ struct ArenaFields {
 };
 
 // One arena opponent.
-class ArenaPacket : public engine::Ref, public Clonable, public ArenaFields {
-public:
-    static ArenaPacket* create();
-    ArenaPacket* clone() const override;
-};
+class ArenaPacket : public ClonablePacketOf<ArenaPacket, ArenaFields> {};
 
 struct ArenaDailyFields {
     int _id = 0;
@@ -33,11 +28,7 @@ struct ArenaDailyFields {
 };
 
 // Today's arena record.
-class ArenaDailyPacket : public engine::Ref, public Clonable, public ArenaDailyFields {
-public:
-    static ArenaDailyPacket* create();
-    ArenaDailyPacket* clone() const override;
-};
+class ArenaDailyPacket : public ClonablePacketOf<ArenaDailyPacket, ArenaDailyFields> {};
 
 struct ArenaRewardFields {
     int _id = 0;
@@ -57,11 +48,7 @@ struct ArenaRewardFields {
 };
 
 // The arena reward table.
-class ArenaRewardPacket : public engine::Ref, public Clonable, public ArenaRewardFields {
-public:
-    static ArenaRewardPacket* create();
-    ArenaRewardPacket* clone() const override;
-};
+class ArenaRewardPacket : public ClonablePacketOf<ArenaRewardPacket, ArenaRewardFields> {};
 
 struct NewsFields {
     int id = 0;
@@ -75,8 +62,4 @@ struct NewsFields {
 };
 
 // One arena news item.
-class NewsPacket : public engine::Ref, public Clonable, public NewsFields {
-public:
-    static NewsPacket* create();
-    NewsPacket* clone() const override;
-};
+class NewsPacket : public ClonablePacketOf<NewsPacket, NewsFields> {};

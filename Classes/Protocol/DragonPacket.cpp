@@ -3,20 +3,6 @@
 #include <cmath>
 #include <limits>
 
-DragonPacket* DragonPacket::create() {
-    return createPacket<DragonPacket>();
-}
-DragonPacket* DragonPacket::clone() const {
-    return clonePacket<DragonPacket, DragonFields>(*this);
-}
-
-EnhancePacket* EnhancePacket::create() {
-    return createPacket<EnhancePacket>();
-}
-EnhancePacket* EnhancePacket::clone() const {
-    return clonePacket<EnhancePacket, EnhanceFields>(*this);
-}
-
 namespace {
 
 // Truncates toward zero; a value outside int (or not a number) from a bad answer saturates instead of

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Classes/Protocol/Clonable.h"
-#include "engine/base/Ref.h"
 
 struct DragonFields {
     int id = 0;         // the player's card instance
@@ -45,34 +44,12 @@ struct DragonFields {
 };
 
 // One card.
-class DragonPacket : public engine::Ref, public Clonable, public DragonFields {
+class DragonPacket : public ClonablePacketOf<DragonPacket, DragonFields> {
 public:
-    static DragonPacket* create();
-    DragonPacket* clone() const override;
-
     // (origin + increase) * enhance_ratio, truncated toward zero; strength is also the battle hit points.
     int getCurrentSTR() const;
     int getCurrentATK() const;
     int getCurrentDEF() const;
     int getCurrentINT() const;
     int getCurrentSPD() const;
-};
-
-struct EnhanceFields {
-    int id = 0;
-    int rank = 0;
-    int enhance_count = 0;
-    int enhance_item_count = 0;
-    double enhance_probability = 0.0;
-    double enhance_scale = 0.0;
-    std::string enhance_description;
-
-    bool operator==(const EnhanceFields&) const = default;
-};
-
-// One row of the enhance table.
-class EnhancePacket : public engine::Ref, public Clonable, public EnhanceFields {
-public:
-    static EnhancePacket* create();
-    EnhancePacket* clone() const override;
 };

@@ -5,7 +5,6 @@
 
 #include "Classes/Protocol/Clonable.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/Ref.h"
 
 struct EventFields {
     std::string picture;
@@ -20,11 +19,7 @@ struct EventFields {
     bool operator==(const EventFields&) const = default;
 };
 
-class EventPacket : public engine::Ref, public Clonable, public EventFields {
-public:
-    static EventPacket* create();
-    EventPacket* clone() const override;
-};
+class EventPacket : public ClonablePacketOf<EventPacket, EventFields> {};
 
 struct PromotionFields {
     std::string picture;
@@ -35,11 +30,7 @@ struct PromotionFields {
     bool operator==(const PromotionFields&) const = default;
 };
 
-class PromotionPacket : public engine::Ref, public Clonable, public PromotionFields {
-public:
-    static PromotionPacket* create();
-    PromotionPacket* clone() const override;
-};
+class PromotionPacket : public ClonablePacketOf<PromotionPacket, PromotionFields> {};
 
 struct GameDataFields {
     std::string game_title;
@@ -54,8 +45,4 @@ struct GameDataFields {
 };
 
 // One cross-promoted game.
-class GameData : public engine::Ref, public Clonable, public GameDataFields {
-public:
-    static GameData* create();
-    GameData* clone() const override;
-};
+class GameData : public ClonablePacketOf<GameData, GameDataFields> {};

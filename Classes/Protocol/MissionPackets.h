@@ -5,7 +5,6 @@
 
 #include "Classes/Protocol/Clonable.h"
 #include "Classes/Protocol/DragonPacket.h"
-#include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 
 struct BaseMissionFields {
@@ -25,11 +24,7 @@ struct BaseMissionFields {
 };
 
 // One mission of the mission map.
-class BaseMissionPacket : public engine::Ref, public Clonable, public BaseMissionFields {
-public:
-    static BaseMissionPacket* create();
-    BaseMissionPacket* clone() const override;
-};
+class BaseMissionPacket : public ClonablePacketOf<BaseMissionPacket, BaseMissionFields> {};
 
 struct MissionFields {
     int mission_id = 0;
@@ -49,11 +44,7 @@ struct MissionFields {
 };
 
 // The mission in progress.
-class MissionPacket : public engine::Ref, public Clonable, public MissionFields {
-public:
-    static MissionPacket* create();
-    MissionPacket* clone() const override;
-};
+class MissionPacket : public ClonablePacketOf<MissionPacket, MissionFields> {};
 
 struct DoMissionFields {
     int spot_type = 0;
@@ -76,8 +67,4 @@ struct DoMissionFields {
 };
 
 // Result of one mission step or battle, with the battle log.
-class DoMissionPacket : public engine::Ref, public Clonable, public DoMissionFields {
-public:
-    static DoMissionPacket* create();
-    DoMissionPacket* clone() const override;
-};
+class DoMissionPacket : public ClonablePacketOf<DoMissionPacket, DoMissionFields> {};

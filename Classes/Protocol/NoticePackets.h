@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Classes/Protocol/Clonable.h"
-#include "engine/base/Ref.h"
 
 struct ResultFields {
     int status = -1;
@@ -12,19 +11,13 @@ struct ResultFields {
 };
 
 // Outcome of a request; status 0 is success.
-class ResultPacket : public engine::Ref, public ResultFields {
-public:
-    static ResultPacket* create();
-};
+class ResultPacket : public PacketOf<ResultPacket, ResultFields> {};
 
 struct MaintenanceFields {
     std::string notice;
 };
 
-class MaintenancePacket : public engine::Ref, public MaintenanceFields {
-public:
-    static MaintenancePacket* create();
-};
+class MaintenancePacket : public PacketOf<MaintenancePacket, MaintenanceFields> {};
 
 struct UpdateFields {
     std::string notice;
@@ -33,11 +26,7 @@ struct UpdateFields {
     int force_upgrade = 0;
 };
 
-class UpdatePacket : public engine::Ref, public Clonable, public UpdateFields {
-public:
-    static UpdatePacket* create();
-    UpdatePacket* clone() const override;
-};
+class UpdatePacket : public ClonablePacketOf<UpdatePacket, UpdateFields> {};
 
 struct ReviewFields {
     int review_status = 0;
@@ -46,19 +35,11 @@ struct ReviewFields {
     std::string review_url;
 };
 
-class ReviewPacket : public engine::Ref, public Clonable, public ReviewFields {
-public:
-    static ReviewPacket* create();
-    ReviewPacket* clone() const override;
-};
+class ReviewPacket : public ClonablePacketOf<ReviewPacket, ReviewFields> {};
 
 struct RewardFields {
     int has_reward = 0;
     std::string description;
 };
 
-class RewardPacket : public engine::Ref, public Clonable, public RewardFields {
-public:
-    static RewardPacket* create();
-    RewardPacket* clone() const override;
-};
+class RewardPacket : public ClonablePacketOf<RewardPacket, RewardFields> {};

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Classes/Protocol/Clonable.h"
-#include "engine/base/Ref.h"
 
 struct UserFields {
     int user_id = 0;
@@ -49,8 +48,4 @@ struct UserFields {
 };
 
 // The player's account state.
-class UserPacket : public engine::Ref, public Clonable, public UserFields {
-public:
-    static UserPacket* create();
-    UserPacket* clone() const override;
-};
+class UserPacket : public ClonablePacketOf<UserPacket, UserFields> {};

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonView.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "engine/action/Actions.h"
@@ -15,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kCaptionFont = "fonts/ChunkFive_outline_30.fnt";
+const char* const kCaptionFont = fonts::kOutline30;
 constexpr int kCaptionWidth = 877;
 constexpr float kCaptionY = 166;
 constexpr float kFadeSeconds = 0.5f;
@@ -95,21 +97,12 @@ FiniteTimeAction* backgroundAction(const BackgroundRow& row) {
 IntroScene::~IntroScene() = default;
 
 Scene* IntroScene::scene() {
-    Scene* scene = Scene::create();
-    IntroScene* layer = IntroScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 IntroScene* IntroScene::create() {
     auto* layer = new IntroScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 bool IntroScene::init() {
@@ -126,18 +119,18 @@ void IntroScene::onEnter() {
 }
 
 void IntroScene::initMainView() {
-    mainView = CommonView::create();
-    if (!mainView) return;
-    addChild(mainView, 0);
-    const Size size = mainView->getContentSize();
+    _mainView = CommonView::create();
+    if (!_mainView) return;
+    addChild(_mainView, 0);
+    const Size size = _mainView->getContentSize();
     const float w = size.width;
     const float h = size.height;
 
-    frame = Sprite::create("intro_main.png");
-    const float frameHeight = frame ? frame->getContentSize().height : 0;
-    if (frame) {
-        frame->setPosition(w / 2, h / 2);
-        mainView->addChild(frame, 3);
+    _frame = Sprite::create("intro_main.png");
+    const float frameHeight = _frame ? _frame->getContentSize().height : 0;
+    if (_frame) {
+        _frame->setPosition(w / 2, h / 2);
+        _mainView->addChild(_frame, 3);
     }
     struct Placement {
         const char* file;
@@ -155,24 +148,24 @@ void IntroScene::initMainView() {
         background->setOpacity(0);
         background->setAnchorPoint(placements[i].anchor);
         background->setPosition(placements[i].position);
-        mainView->addChild(background, 2);
-        backgrounds[i] = background;
+        _mainView->addChild(background, 2);
+        _backgrounds[i] = background;
     }
 
     runTimeline();
 
-    skipButton = LxButton::create(
+    _skipButton = LxButton::create(
         this, Size(200, 60), [this](LxButton*) { endStory(); }, kButtonTypeTint);
-    if (skipButton) {
-        skipButton->setPosition(462 + w / 2, h / 2 - 260);
-        if (Label* caption = Label::createWithTTF("Skip", "fonts/Chunkfive.otf", 30)) {
+    if (_skipButton) {
+        _skipButton->setPosition(462 + w / 2, h / 2 - 260);
+        if (Label* caption = Label::createWithTTF("Skip", fonts::kChunkFive, 30)) {
             caption->setTextColor(Color4B(59, 32, 18, 255));
             caption->setAnchorPoint(Vec2(0.5f, 0.5f));
-            const Size button = skipButton->getContentSize();
+            const Size button = _skipButton->getContentSize();
             caption->setPosition(button.width / 2, button.height / 2);
-            skipButton->addChild(caption);
+            _skipButton->addChild(caption);
         }
-        mainView->addChild(skipButton, 4);
+        _mainView->addChild(_skipButton, 4);
     }
 }
 
@@ -193,11 +186,11 @@ void IntroScene::runTimeline() {
 
 void IntroScene::startRowsAt(float time) {
     for (const BackgroundRow& row : kBackgrounds) {
-        Sprite* background = backgrounds[row.index];
+        Sprite* background = _backgrounds[row.index];
         if (row.start == time && background) background->runAction(backgroundAction(row));
     }
-    if (!frame) return;
-    const float x = frame->getContentSize().width / 2;
+    if (!_frame) return;
+    const float x = _frame->getContentSize().width / 2;
     for (const CaptionRow& row : kCaptions) {
         if (row.start != time) continue;
         Label* caption =
@@ -206,16 +199,16 @@ void IntroScene::startRowsAt(float time) {
         caption->setAnchorPoint(Vec2(0.5f, 0.5f));
         caption->setPosition(x, kCaptionY);
         caption->setOpacity(0);
-        frame->addChild(caption);
+        _frame->addChild(caption);
         caption->runAction(captionAction(row));
     }
 }
 
 void IntroScene::endStory() {
     // Skip and the end of the timeline may both come during the fade; only the first one leaves.
-    if (leaving) return;
-    leaving = true;
-    if (skipButton) skipButton->setEnable(false);
+    if (_leaving) return;
+    _leaving = true;
+    if (_skipButton) _skipButton->setEnable(false);
     stopActionByTag(kTimelineTag);
     UserDefault* settings = UserDefault::getInstance();
     settings->setBoolForKey("firsttime", false);

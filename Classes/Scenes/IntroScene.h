@@ -27,8 +27,8 @@ public:
     // The story is over: remembers that this device has seen it and fades to the lobby, once.
     void endStory();
 
-    CommonView* getMainView() const { return mainView; }
-    LxButton* getSkipButton() const { return skipButton; }
+    CommonView* getMainView() const { return _mainView; }
+    LxButton* getSkipButton() const { return _skipButton; }
 
 protected:
     IntroScene() = default;
@@ -38,9 +38,9 @@ private:
     void runTimeline();
     void startRowsAt(float time);
 
-    CommonView* mainView = nullptr;
-    engine::Sprite* frame = nullptr;
-    engine::Sprite* backgrounds[3] = {nullptr, nullptr, nullptr};
-    LxButton* skipButton = nullptr;
-    bool leaving = false;
+    CommonView* _mainView = nullptr;
+    engine::Sprite* _frame = nullptr;
+    engine::Sprite* _backgrounds[3] = {nullptr, nullptr, nullptr};
+    LxButton* _skipButton = nullptr;
+    bool _leaving = false;
 };

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/Texts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Config.h"
@@ -45,9 +48,7 @@ const char* const kMusic[] = {"sound/mission_bgm.mp3", "sound/lobby_bgm.mp3", "s
                               "sound/battle_bgm.mp3",  "sound/map1_bgm.mp3",  "sound/map2_bgm.mp3",
                               "sound/map4_bgm.mp3",    "sound/map6_bgm.mp3",  "sound/map7_bgm.mp3"};
 
-const char* const kLoadingFont = "fonts/ChunkFive_outline_33.fnt";
-const char* const kFont23 = "fonts/ChunkFive_outline_23.fnt";
-const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
+const char* const kLoadingFont = fonts::kOutline33;
 const char* const kLoadingTexts[] = {"Loading", "Loading.", "Loading..", "Loading..."};
 constexpr float kLoadingStep = 0.1f;
 constexpr float kPopupFadeSeconds = 0.7f;
@@ -77,21 +78,12 @@ LoadingScene::LoadingScene() {
 LoadingScene::~LoadingScene() = default;
 
 Scene* LoadingScene::scene() {
-    Scene* scene = Scene::create();
-    LoadingScene* layer = LoadingScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 LoadingScene* LoadingScene::create() {
     auto* layer = new LoadingScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 void LoadingScene::loadResources() {
@@ -120,20 +112,20 @@ void LoadingScene::onEnter() {
 }
 
 void LoadingScene::initMainView() {
-    view = CommonView::create();
-    if (!view) return;
-    addChild(view, 0);
-    const Size size = view->getContentSize();
+    _view = CommonView::create();
+    if (!_view) return;
+    addChild(_view, 0);
+    const Size size = _view->getContentSize();
 
     if (Sprite* picture = Sprite::create("loading_intro.jpg")) {
         picture->setPosition(size.width / 2, size.height / 2);
-        view->addChild(picture);
+        _view->addChild(picture);
     }
     if (Label* label = Label::createWithBMFont(kLoadingFont, kLoadingTexts[0])) {
         label->setColor(Color3B::WHITE);
         label->setAnchorPoint(Vec2(0, 0.5f));
         label->setPosition(size.width / 2 - 75, 105);
-        view->addChild(label);
+        _view->addChild(label);
         Vector<FiniteTimeAction*> steps;
         for (const char* text : kLoadingTexts) {
             steps.pushBack(CallFunc::create([label, text] { label->setString(text); }));
@@ -161,14 +153,14 @@ void LoadingScene::requestCheckMaintenance() {
 }
 
 void LoadingScene::retryOrWarn(void (LoadingScene::*request)()) {
-    if (count > kSilentRetries) {
+    if (_count > kSilentRetries) {
         showNetworkError([this, request] {
-            count = 0;
+            _count = 0;
             (this->*request)();
         });
         return;
     }
-    ++count;
+    ++_count;
     (this->*request)();
 }
 
@@ -178,7 +170,7 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         return;
     }
     if (auto* maintenance = response.packet<MaintenancePacket>("MAINTENANCE")) {
-        VrkLibController::showAlert("", maintenance->notice, "", nullptr, "OK", [] { quit(); });
+        VrkLibController::showAlert("", maintenance->notice, "", nullptr, texts::kOk, [] { quit(); });
         return;
     }
     auto* update = response.packet<UpdatePacket>("UPDATE_PACKET");
@@ -186,12 +178,12 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         requestLogin();
         return;
     }
-    updateUrl = update->url;
-    forceUpdate = update->force_upgrade;
+    _updateUrl = update->url;
+    _forceUpdate = update->force_upgrade;
     // The alert's buttons keep the scene alive until the host has answered.
     RefPtr<LoadingScene> self(this);
     auto allow = [self] { self->updateAllow(); };
-    if (forceUpdate == 1) {
+    if (_forceUpdate == 1) {
         VrkLibController::showAlert("Update", update->notice, "Update", allow, "Quit", [] { quit(); });
     } else {
         // Later goes on as if no update were offered.
@@ -313,7 +305,7 @@ void LoadingScene::onResponseCheckGameReward(const Response& response) {
         return;
     }
     RefPtr<LoadingScene> self(this);
-    VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, "OK",
+    VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, texts::kOk,
                                 [self] { self->requestGetUserPacket(); });
 }
 
@@ -342,30 +334,31 @@ void LoadingScene::showNamePopup() {
     popupView->addChild(popup);
     const Size frame = popup->getContentSize();
 
-    if (Label* title = Label::createWithBMFont(kFont23, "User Name")) {
+    if (Label* title = Label::createWithBMFont(fonts::kOutline23, "User Name")) {
         title->setAnchorPoint(Vec2(0.5f, 0.5f));
         title->setPosition(frame.width / 2, frame.height - 21);
         popup->addChild(title);
     }
-    if (Label* prompt = Label::createWithBMFont(kFont25, "It's your first time.\nPlease Input User Name",
-                                                TextHAlignment::LEFT, static_cast<int>(frame.width - 55))) {
+    if (Label* prompt =
+            Label::createWithBMFont(fonts::kOutline25, "It's your first time.\nPlease Input User Name",
+                                    TextHAlignment::LEFT, static_cast<int>(frame.width - 55))) {
         prompt->setAnchorPoint(Vec2(0, 1));
         prompt->setPosition(33, frame.height - 50);
         popup->addChild(prompt);
     }
 
-    nameBox = EditBox::create(Size(340, 55), Scale9Sprite::createWithSpriteFrameName("text_field.png"));
-    if (nameBox) {
-        nameBox->setPosition(size.width / 2, size.height / 2 - 20);
-        nameBox->setFont("Droid Sans", 25);
-        nameBox->setFontColor(Color3B::BLACK);
-        nameBox->setPlaceHolder("User Name");
-        nameBox->setPlaceholderFontColor(Color3B::GRAY);
-        nameBox->setMaxLength(kNameMaxLength);
-        nameBox->setReturnType(EditBox::KeyboardReturnType::DONE);
-        nameBox->setInputFlag(EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
-        nameBox->setDelegate(this);
-        popupView->addChild(nameBox);
+    _nameBox = EditBox::create(Size(340, 55), Scale9Sprite::createWithSpriteFrameName("text_field.png"));
+    if (_nameBox) {
+        _nameBox->setPosition(size.width / 2, size.height / 2 - 20);
+        _nameBox->setFont(fonts::kDroidSans, 25);
+        _nameBox->setFontColor(Color3B::BLACK);
+        _nameBox->setPlaceHolder("User Name");
+        _nameBox->setPlaceholderFontColor(Color3B::GRAY);
+        _nameBox->setMaxLength(kNameMaxLength);
+        _nameBox->setReturnType(EditBox::KeyboardReturnType::DONE);
+        _nameBox->setInputFlag(EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS);
+        _nameBox->setDelegate(this);
+        popupView->addChild(_nameBox);
     }
 
     LxButton* ok = LxButton::createWithSpriteFrameName(
@@ -373,7 +366,7 @@ void LoadingScene::showNamePopup() {
     if (ok) {
         const Size button = ok->getContentSize();
         ok->setPosition(frame.width / 2, 15 + button.height / 2);
-        if (Label* label = Label::createWithBMFont(kFont25, "OK")) {
+        if (Label* label = Label::createWithBMFont(fonts::kOutline25, texts::kOk)) {
             label->setAnchorPoint(Vec2(0.5f, 0.5f));
             label->setPosition(button.width / 2, button.height / 2 - 5);
             ok->addChild(label);
@@ -382,7 +375,7 @@ void LoadingScene::showNamePopup() {
     }
 
     fadeIn(popup);
-    fadeIn(nameBox);
+    fadeIn(_nameBox);
     for (Node* child : popup->getChildren()) {
         fadeIn(child);
         if (dynamic_cast<LxButton*>(child)) {
@@ -392,9 +385,9 @@ void LoadingScene::showNamePopup() {
 }
 
 void LoadingScene::requestCheckUserName() {
-    const std::string name = nameBox ? nameBox->getText() : "";
+    const std::string name = _nameBox ? _nameBox->getText() : "";
     if (name.empty()) {
-        showPopup("Warning", "Please check Empty.", TextHAlignment::LEFT, nullptr);
+        showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
     }
     RequestEnvelope::send(Endpoint::kCheckUserName, {userId(), name}, this,
@@ -410,7 +403,7 @@ void LoadingScene::onResponseCheckUserName(const Response& response) {
         return;
     }
     if (response.status == 2) {
-        showPopup("Warning", response.message, TextHAlignment::CENTER, nullptr);
+        showPopup(texts::kWarning, response.message, TextHAlignment::CENTER, nullptr);
         return;
     }
     showNetworkError([this] { restartLoading(); });
@@ -419,7 +412,7 @@ void LoadingScene::onResponseCheckUserName(const Response& response) {
 // ---- leaving
 
 void LoadingScene::updateAllow() {
-    VrkLibController::openURL(updateUrl, forceUpdate != 0);
+    VrkLibController::openURL(_updateUrl, _forceUpdate != 0);
 }
 
 void LoadingScene::quit() {

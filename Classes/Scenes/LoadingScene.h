@@ -58,11 +58,10 @@ public:
     void editBoxTextChanged(engine::EditBox*, const std::string&) override {}
     void editBoxReturn(engine::EditBox*) override {}
 
-    int getCount() const { return count; }
-    const std::string& getUpdateUrl() const { return updateUrl; }
-    int getForceUpdate() const { return forceUpdate; }
-    engine::EditBox* getNameBox() const { return nameBox; }
-    CommonView* getView() const { return view; }
+    const std::string& getUpdateUrl() const { return _updateUrl; }
+    int getForceUpdate() const { return _forceUpdate; }
+    engine::EditBox* getNameBox() const { return _nameBox; }
+    CommonView* getView() const { return _view; }
 
 protected:
     LoadingScene();
@@ -78,9 +77,9 @@ private:
     void goToLobby();
     void loadEventPictures();
 
-    int count = 0;
-    std::string updateUrl;
-    int forceUpdate = 0;
-    engine::EditBox* nameBox = nullptr;
-    CommonView* view = nullptr;
+    int _count = 0;
+    std::string _updateUrl;
+    int _forceUpdate = 0;
+    engine::EditBox* _nameBox = nullptr;
+    CommonView* _view = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "Classes/Settings/GameListView.h"
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
@@ -21,7 +23,7 @@ using viewparts::place;
 
 namespace {
 
-const char* const kTitleFont = "fonts/Chunkfive.otf";
+const char* const kTitleFont = fonts::kChunkFive;
 constexpr int kIconTimeout = 30;
 const Vec2 kButtonPosition(807.5f, 65.5f);
 
@@ -42,11 +44,7 @@ bool showPicture(Sprite* icon, const std::string& path) {
 GameListView* GameListView::show(CommonLayer* layer) {
     if (!layer) return nullptr;
     auto* view = new GameListView();
-    if (!view->initGameList(layer)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
+    if (!keepIfBuilt(view, view->initGameList(layer))) return nullptr;
     layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     view->requestGameList();
     return view;

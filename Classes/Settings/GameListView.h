@@ -34,7 +34,6 @@ public:
     // A reward text's two-character "\n" sequences turned into line breaks.
     static std::string rewardText(const std::string& description);
 
-    engine::Sprite* getBackground() const { return _background; }
     LxScrollView* getList() const { return _list; }
     LxButton* getCloseButton() const { return _closeButton; }
 

@@ -1,5 +1,7 @@
 #include "Classes/Settings/SettingView.h"
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -36,11 +38,7 @@ const SwitchRow kSwitches[] = {
 SettingView* SettingView::show(CommonLayer* layer) {
     if (!layer) return nullptr;
     auto* view = new SettingView();
-    if (!view->initSetting(layer)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
+    if (!keepIfBuilt(view, view->initSetting(layer))) return nullptr;
     layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     return view;
 }
@@ -61,10 +59,10 @@ bool SettingView::initSetting(CommonLayer* layer) {
     for (Switch which : {kSwitchSound, kSwitchEffect, kSwitchNotification}) addKnob(which);
 
     const UserPacket* user = StaticVars::s_userPacket;
-    _userCode = bitmapLabel("fonts/ChunkFive_outline_20.fnt", user ? user->user_code : "");
+    _userCode = bitmapLabel(fonts::kOutline20, user ? user->user_code : "");
     if (_userCode) _userCode->setColor(Color3B::WHITE);
     place(_frame, _userCode, 1, Vec2(372, 135));
-    _contact = bitmapLabel("fonts/ChunkFive_outline_25.fnt", Config::shared().supportContact);
+    _contact = bitmapLabel(fonts::kOutline25, Config::shared().supportContact);
     if (_contact) _contact->setColor(Color3B::WHITE);
     place(_frame, _contact, 1, Vec2(438, 53));
 

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -22,11 +25,7 @@ using viewparts::place;
 
 namespace {
 
-const char* const kFont20 = "fonts/ChunkFive_outline_20.fnt";
-const char* const kFont25 = "fonts/ChunkFive_outline_25.fnt";
-const char* const kFont30 = "fonts/ChunkFive_outline_30.fnt";
-const char* const kFont33 = "fonts/ChunkFive_outline_33.fnt";
-const char* const kTooltipFont = "fonts/Verdana Bold.ttf";
+const char* const kTooltipFont = fonts::kVerdanaBold;
 const Size kPageSize(890, 360);
 
 struct TabLook {
@@ -84,12 +83,10 @@ ShopView* ShopView::show(CommonLayer* layer, int tab) {
     if (!layer) return nullptr;
     StaticVars::s_isShowShop = true;
     auto* view = new ShopView();
-    if (!view->initShop(layer, tab)) {
-        delete view;
+    if (!keepIfBuilt(view, view->initShop(layer, tab))) {
         StaticVars::s_isShowShop = false;
         return nullptr;
     }
-    view->autorelease();
     layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     return view;
 }
@@ -137,7 +134,7 @@ void ShopView::addTabs() {
         const Vec2 at(look.buttonX, frame.height - 41);
         _tabButtons[i] = button;
         place(_frame, button, 0, at);
-        place(_frame, bitmapLabel(kFont33, look.buttonText), 4, Vec2(at.x, at.y - 5));
+        place(_frame, bitmapLabel(fonts::kOutline33, look.buttonText), 4, Vec2(at.x, at.y - 5));
     }
 }
 
@@ -146,7 +143,7 @@ void ShopView::addInventoryStrip() {
     if (!_strip) return;
     const Size& strip = _strip->getContentSize();
     place(_frame, _strip, 5, Vec2(_frame->getContentSize().width / 2, 10 + strip.height / 2));
-    if (Label* title = bitmapLabel(kFont30, "Current Inventory")) {
+    if (Label* title = bitmapLabel(fonts::kOutline30, "Current Inventory")) {
         title->setMaxLineWidth(145);
         title->setAlignment(TextHAlignment::CENTER);
         title->setColor(Color3B::WHITE);
@@ -167,7 +164,7 @@ void ShopView::addPotionSlot(int potion, float x) {
 
     if (Sprite* badge = frameSprite("shop_count_bg.png")) {
         const Size& b = badge->getContentSize();
-        _countLabels[potion] = bitmapLabel(kFont30, "0");
+        _countLabels[potion] = bitmapLabel(fonts::kOutline30, "0");
         place(badge, _countLabels[potion], 1, Vec2(b.width / 2, b.height / 2));
         place(_strip, badge, 2, Vec2(x + 60, 15 + b.height / 2));
     }
@@ -287,16 +284,16 @@ void ShopView::decoratePotionButton(LxButton* button, const ShopProduct& product
     const PotionButtonLook& look = product.currency == ShopCurrency::kGems ? kGemPotionLook : kCoinPotionLook;
     place(button, frameSprite(potionKinds()[product.potion].icon), 1, Vec2(s.width / 2, s.height / 2 + 21));
     place(button, frameSprite(look.currencyIcon), 1, look.icon);
-    place(button, bitmapLabel(kFont25, product.amount), 2, look.amount);
-    place(button, bitmapLabel(kFont20, product.price), 2, look.price);
-    place(button, bitmapLabel(kFont20, "BUY"), 2, Vec2(s.width / 2, 26));
+    place(button, bitmapLabel(fonts::kOutline25, product.amount), 2, look.amount);
+    place(button, bitmapLabel(fonts::kOutline20, product.price), 2, look.price);
+    place(button, bitmapLabel(fonts::kOutline20, "BUY"), 2, Vec2(s.width / 2, 26));
 }
 
 void ShopView::decorateStoreButton(LxButton* button, const ShopProduct& product) {
     const Size& s = button->getContentSize();
-    place(button, bitmapLabel(kFont25, product.amount), 2, Vec2(s.width / 2, product.amountY));
-    place(button, bitmapLabel(kFont20, product.price), 2, Vec2(s.width / 2, 65));
-    place(button, bitmapLabel(kFont20, "BUY"), 2, Vec2(s.width / 2, 26));
+    place(button, bitmapLabel(fonts::kOutline25, product.amount), 2, Vec2(s.width / 2, product.amountY));
+    place(button, bitmapLabel(fonts::kOutline20, product.price), 2, Vec2(s.width / 2, 65));
+    place(button, bitmapLabel(fonts::kOutline20, "BUY"), 2, Vec2(s.width / 2, 26));
 }
 
 // ---- purchases
@@ -308,7 +305,7 @@ void ShopView::onProductPressed(const ShopProduct& product) {
     }
     const UserPacket* user = StaticVars::s_userPacket;
     if (!user || !canAfford(product, *user)) {
-        _layer->showPopup("Warning", shortfallMessage(product.currency), TextHAlignment::LEFT, [] {});
+        _layer->showPopup(texts::kWarning, shortfallMessage(product.currency), TextHAlignment::LEFT, [] {});
         return;
     }
     RefPtr<ShopView> self(this);

@@ -33,10 +33,10 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-AppRun runApp(const std::string& arguments, const fs::path& folder) {
+AppRun runApp(const std::string& arguments, const fs::path& folder, const std::string& environment = "") {
     fs::path log = folder / "app.log";
-    std::string command = std::string(ORVANTA_APP_EXE) + " --headless --time-scale 8 " + arguments + " > " +
-                          log.string() + " 2>&1";
+    std::string command = environment + std::string(ORVANTA_APP_EXE) + " --headless --time-scale 8 " +
+                          arguments + " > " + log.string() + " 2>&1";
     AppRun run;
     int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -104,6 +104,15 @@ TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
         runApp("--data-dir " + (folder / "data").string() + " --script " + script("broken.txt"), folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("script failed at line 2: expect-text"), std::string::npos) << run.output;
+}
+
+TEST(AppEndToEnd, AHeadlessRunPrintsNoAudioDeviceNoise) {
+    fs::path folder = scratch("quiet");
+    AppRun run = runApp("--data-dir " + (folder / "data").string() + " --script " + script("broken.txt"),
+                        folder, "env -u SDL_AUDIODRIVER ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output.find("ALSA"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no audio device"), std::string::npos) << run.output;
 }
 
 TEST(AppEndToEnd, BadOptionsAndHelp) {

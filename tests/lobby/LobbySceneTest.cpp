@@ -511,12 +511,10 @@ TEST_F(LobbyTest, TheEnergyTickRunsFromTheStartAndReloadRestartsIt) {
     EXPECT_EQ(before - 2, StaticVars::s_userPacket->energy_time);
     scene->reload();
     ASSERT_TRUE(settle());
-    // The answer's 120 s; the wait for it may have let a tick or two run on the game clock.
-    const int afterReload = StaticVars::s_userPacket->energy_time;
-    EXPECT_LE(afterReload, 120);
-    EXPECT_GE(afterReload, 118);
+    // The answer's 120 s: waiting for it takes no game time, and the restarted tick has not run yet.
+    EXPECT_EQ(120, StaticVars::s_userPacket->energy_time);
     harness.advance(1.0f);
-    EXPECT_EQ(afterReload - 1, StaticVars::s_userPacket->energy_time);
+    EXPECT_EQ(119, StaticVars::s_userPacket->energy_time);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -121,6 +122,17 @@ engine::Layer* LoginStage::settledLayer() const {
     if (engine::Director::getInstance()->isSceneChangePending()) return nullptr;
     if (scene->getChildren().empty()) return nullptr;
     return dynamic_cast<engine::Layer*>(scene->getChildren().at(0));
+}
+
+bool LoginStage::waitThroughSceneChanges(const std::function<bool()>& arrived, float timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(timeoutSeconds);
+    for (;;) {
+        const float left = std::chrono::duration<float>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return arrived();
+        if (!harness.waitFor([&] { return arrived() || harness.isSceneChanging(); }, left)) return false;
+        if (arrived()) return true;
+        harness.runTransition();
+    }
 }
 
 bool LoginStage::waitForRequests(const std::string& endpoint, size_t count, float timeoutSeconds) {

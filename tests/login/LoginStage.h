@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,12 @@ public:
     Layer* settled() const {
         return dynamic_cast<Layer*>(settledLayer());
     }
+    // Answers arrive without game time passing; each scene change on the way runs its fade.
     template <class Layer>
     bool waitForScene(float timeoutSeconds = 5.0f) {
-        return harness.waitFor([this] { return settled<Layer>() != nullptr; }, timeoutSeconds);
+        return waitThroughSceneChanges([this] { return settled<Layer>() != nullptr; }, timeoutSeconds);
     }
+    bool waitThroughSceneChanges(const std::function<bool()>& arrived, float timeoutSeconds = 5.0f);
     bool waitForRequests(const std::string& endpoint, size_t count, float timeoutSeconds = 5.0f);
     bool waitForAlert(float timeoutSeconds = 5.0f);
     bool waitForPopup(const std::string& message, float timeoutSeconds = 5.0f);

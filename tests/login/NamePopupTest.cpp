@@ -219,7 +219,7 @@ TEST(NamePopup, AFailedNameCheckRestartsTheLoadingScene) {
     ASSERT_TRUE(stage.waitForPopup("Network Error"));
     ASSERT_TRUE(stage.harness.pressPopupButton("OK"));
     ASSERT_TRUE(stage.waitForRequests("promotion/setUserGame", 2));
-    ASSERT_TRUE(stage.harness.waitFor([&] {
+    ASSERT_TRUE(stage.waitThroughSceneChanges([&] {
         auto* now = stage.settled<LoadingScene>();
         return now && now != loading;
     }));

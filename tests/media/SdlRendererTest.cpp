@@ -231,6 +231,25 @@ TEST(SdlRenderer, QuadsOfOneTextureGoOutInOneCall) {
     EXPECT_EQ(renderer->getGeometryCallCount(), 2);
 }
 
+// A frame rectangle that reaches past its sheet must not make SDL drop the whole batch it shares.
+TEST(SdlRenderer, AFramePastItsTextureStillDrawsWithItsBatch) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    Texture2D* texture = quartersTexture();
+    QuadCommand past = quadOver(Rect(50, 50, 40, 40), kWhite, texture);
+    for (QuadVertex& v : past.vertices) v.texCoord = v.texCoord * 1.25f - Vec2(0.1f, 0.1f);
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quadOver(Rect(0, 0, 40, 40), kWhite, texture));
+    renderer->drawQuad(past);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->getGeometryCallCount(), 1);
+    EXPECT_EQ(renderer->getRefusedBatchCount(), 0);
+    // The plain quad's top-left quarter is red; the stretched one clamps to the sheet's corners.
+    EXPECT_EQ(worldPixel(*renderer, 5, 35), kRed);
+    EXPECT_EQ(worldPixel(*renderer, 52, 88), kRed);
+    EXPECT_EQ(worldPixel(*renderer, 88, 52), kWhite);
+}
+
 TEST_F(MediaTest, ScreenshotWritesTheFrameAsPng) {
     auto renderer = SdlRenderer::createOffscreen(40, 30);
     ASSERT_NE(renderer, nullptr);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Protocol/ResponseParser.h"
@@ -135,6 +136,26 @@ TEST_F(PacketState, packetClonesCopyValuesAndShareInnerCards) {
               static_cast<const MissionFields&>(*mission));
     auto* event = packetAt<EventListPacket>(map.get(), "EVENT_PACKET")->list.at(0);
     EXPECT_EQ(static_cast<const EventFields&>(*event->clone()), static_cast<const EventFields&>(*event));
+}
+
+// Code that holds packets only as the interface (the fuzzer, any generic store) still gets a copy of the
+// packet's own class with its fields.
+TEST_F(PacketState, aCloneThroughTheInterfaceKeepsTheClassAndTheFields) {
+    auto keeps = [](auto* packet) {
+        using Packet = std::remove_pointer_t<decltype(packet)>;
+        const Clonable* asInterface = packet;
+        auto* copy = dynamic_cast<Packet*>(asInterface->clone());
+        return copy && copy != packet;
+    };
+    UserPacket* user = UserPacket::create();
+    user->user_name = "Ann";
+    EXPECT_TRUE(keeps(user));
+    EXPECT_EQ("Ann", dynamic_cast<UserPacket*>(static_cast<const Clonable*>(user)->clone())->user_name);
+    EXPECT_TRUE(keeps(DragonPacket::create()));
+    EXPECT_TRUE(keeps(DoMissionPacket::create()));
+    EXPECT_TRUE(keeps(ReviewPacket::create()));
+    EXPECT_TRUE(keeps(NewsList::create()));
+    EXPECT_EQ(nullptr, dynamic_cast<Clonable*>(static_cast<engine::Ref*>(ResultPacket::create())));
 }
 
 TEST_F(PacketState, currentStatsAddTheIncreaseThenScaleAndTruncate) {

@@ -47,6 +47,7 @@ bool TestServer::start() {
     options.configPath = (folder_.path() / "config.json").string();
     options.seed = seed_;
     options.clock = [this] { return now_.load(); };
+    options.limits = limits_;
     std::string error;
     bool started = server_->start(options, &error);
     EXPECT_TRUE(started) << error;

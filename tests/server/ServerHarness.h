@@ -39,6 +39,8 @@ public:
     void stop();
     bool restart();
     void advance(int64_t seconds) { now_ += seconds; }
+    // Taken by the next start.
+    void setLimits(const server::ConnectionLimits& limits) { limits_ = limits; }
     int64_t now() const { return now_; }
 
     // Replaces the config file; the running server picks it up on its next request.
@@ -51,6 +53,7 @@ public:
 private:
     TempFolder folder_;
     uint64_t seed_;
+    server::ConnectionLimits limits_;
     std::atomic<int64_t> now_{1800000000};
     std::unique_ptr<server::GameServer> server_;
 };

@@ -13,6 +13,7 @@
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/scene/Label.h"
@@ -267,8 +268,24 @@ bool SceneHarness::waitFor(const std::function<bool()>& condition, float timeout
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(timeoutSeconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        frame();
-        std::this_thread::yield();
+        // A frame that takes no game time: queued answers run, timers and actions stand still.
+        Director::getInstance()->mainLoop(0.0f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+bool SceneHarness::isSceneChanging() const {
+    return dynamic_cast<TransitionScene*>(runningScene()) || Director::getInstance()->isSceneChangePending();
+}
+
+float SceneHarness::runTransition() {
+    const int64_t start = _nowMs;
+    if (Director::getInstance()->isSceneChangePending()) frame();
+    // The fade's length, then the frame in which the director puts the new scene on the stage.
+    if (auto* transition = dynamic_cast<TransitionScene*>(runningScene())) {
+        advance(transition->getDuration());
+        frame();
+    }
+    return static_cast<float>(_nowMs - start) / 1000.0f;
 }

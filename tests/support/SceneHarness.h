@@ -78,9 +78,15 @@ public:
     // Taps the top popup's button with that text and lets the frame run.
     bool pressPopupButton(const std::string& text);
 
-    // Runs frames until the condition holds; the timeout is in real seconds, so answers from the network
-    // threads can arrive. False on timeout.
+    // Runs frames that take no game time until the condition holds: answers from the network threads
+    // arrive and are handled, while timers, actions and the touch clock stand still, so a test's game
+    // time is only what it advances itself. The timeout is in real seconds. False on timeout.
     bool waitFor(const std::function<bool()>& condition, float timeoutSeconds = 5.0f);
+    // A scene change is asked for or its fade runs.
+    bool isSceneChanging() const;
+    // Runs the scene change under way (a fade) for its own length on the game clock; the game seconds
+    // run, 0 when no change is under way.
+    float runTransition();
 
 private:
     engine::RecordingAudioEngine* _audio = nullptr;

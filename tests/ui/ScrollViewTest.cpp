@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "libs/LxLib/ui/LxButton.h"
@@ -433,13 +434,15 @@ TEST(ScrollViewTest, OnlyRowsNearTheViewAreDrawnAndRowChangesAreSeenAtOnce) {
     EXPECT_FALSE(drawn(rows[30]));
 
     // A row taken out of a still list is gone from the next frame; one added is drawn where it lands.
+    // The test holds the removed row, so the added one cannot take its address.
+    engine::RefPtr<LayerColor> removed(rows[20]);
     f.list->getPanel()->getRankList()->removeChild(rows[20], true);
     LayerColor* extra = LayerColor::create(Color4B(90, 90, 90, 255), 200, 100);
     extra->setIgnoreAnchorPointForPosition(false);
     extra->setPosition(100, -1800);
     f.list->getPanel()->getRankList()->addChild(extra);
     f.stage.frame();
-    EXPECT_EQ(0u, f.stage.renderer()->countQuads(rows[20]));
+    EXPECT_EQ(0u, f.stage.renderer()->countQuads(removed.get()));
     EXPECT_TRUE(drawn(extra));
     EXPECT_TRUE(drawn(rows[21]));
 }

@@ -204,17 +204,27 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
     float height = static_cast<float>(_height);
     for (const QuadVertex& v : quad.vertices) {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, height - v.position.y}, color,
-                                       SDL_FPoint{v.texCoord.x, v.texCoord.y}});
+                                       SDL_FPoint{clampUnit(v.texCoord.x), clampUnit(v.texCoord.y)}});
     }
     if (_softwareGeometry && needsTriangleFan(quad)) {
         Vec2 centre, uv;
         for (const QuadVertex& v : quad.vertices) centre += v.position * 0.25f, uv += v.texCoord * 0.25f;
         _vertices.push_back(
-            SDL_Vertex{SDL_FPoint{centre.x, height - centre.y}, color, SDL_FPoint{uv.x, uv.y}});
+            SDL_Vertex{SDL_FPoint{centre.x, height - centre.y}, color, SDL_FPoint{clampUnit(uv.x), clampUnit(uv.y)}});
         for (int corner : kFanTriangles) _indices.push_back(base + corner);
         return;
     }
     for (int corner : kQuadTriangles) _indices.push_back(base + corner);
+}
+
+// SDL refuses a whole batch when one texture coordinate leaves 0..1, which a frame rectangle reaching
+// past its sheet (or rounding) can do; the edge texel is what such a vertex means anyway.
+float SdlRenderer::clampUnit(float value) {
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+int SdlRenderer::batchQuads() const {
+    return static_cast<int>(_indices.size() / 6);
 }
 
 void SdlRenderer::flush() {
@@ -222,8 +232,12 @@ void SdlRenderer::flush() {
     SDL_BlendMode blend = sdlBlend(_batchBlend);
     if (_batchSdlTexture) SDL_SetTextureBlendMode(_batchSdlTexture, blend);
     SDL_SetRenderDrawBlendMode(_renderer, blend);
-    SDL_RenderGeometry(_renderer, _batchSdlTexture, _vertices.data(), static_cast<int>(_vertices.size()),
-                       _indices.data(), static_cast<int>(_indices.size()));
+    if (SDL_RenderGeometry(_renderer, _batchSdlTexture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), static_cast<int>(_indices.size())) != 0) {
+        ++_refusedBatches;
+        if (_refusedBatches == 1)
+            log("SdlRenderer: a batch of %d quads was refused: %s", batchQuads(), SDL_GetError());
+    }
     ++_geometryCalls;
     _vertices.clear();
     _indices.clear();

@@ -47,6 +47,8 @@ public:
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
     // Geometry calls sent since the frame began, to see batching work.
     int getGeometryCallCount() const { return _geometryCalls; }
+    // Batches SDL refused since the renderer was made (the first is logged).
+    int getRefusedBatchCount() const { return _refusedBatches; }
 
 protected:
     void onScissorChanged() override;
@@ -58,6 +60,8 @@ private:
     bool initWindow(int width, int height, const std::string& title);
     SDL_Texture* textureFor(Texture2D* texture);
     void applyScissor();
+    static float clampUnit(float value);
+    int batchQuads() const;
     void forget(TextureEntry* entry);
 
     SDL_Window* _window = nullptr;
@@ -74,6 +78,7 @@ private:
     SDL_Texture* _batchSdlTexture = nullptr;
     QuadCommand::Blend _batchBlend = QuadCommand::Blend::kAlpha;
     int _geometryCalls = 0;
+    int _refusedBatches = 0;
     std::unordered_set<TextureEntry*> _entries;
 };
 

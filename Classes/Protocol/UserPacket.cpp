@@ -1,8 +1,0 @@
-#include "Classes/Protocol/UserPacket.h"
-
-UserPacket* UserPacket::create() {
-    return createPacket<UserPacket>();
-}
-UserPacket* UserPacket::clone() const {
-    return clonePacket<UserPacket, UserFields>(*this);
-}
