@@ -196,7 +196,7 @@ void CombinationScene::onResponseSellResult(const Response& response) {
         showNetworkError(nullptr);
         return;
     }
-    m_commonUtil.playEffect("sound/get_coin.mp3");
+    _commonUtil.playEffect("sound/get_coin.mp3");
     onTabShowPage(kSell);
     setStatusBarData();
 }
@@ -242,7 +242,7 @@ void CombinationScene::showResult(int tab, DragonPacket* before, DragonPacket* a
 }
 
 void CombinationScene::enhanceAnimation() {
-    if (_overlay) playReveal(_overlay, m_commonUtil, kEnhanceReveal);
+    if (_overlay) playReveal(_overlay, _commonUtil, kEnhanceReveal);
 }
 
 void CombinationScene::showBanner(bool success) {
@@ -254,13 +254,13 @@ void CombinationScene::showBanner(bool success) {
     banner->setTag(kTagBanner);
     banner->setOpacity(0);
     banner->setScale(3.0f);
-    m_commonUtil.playEffect("sound/up_buff.mp3");
+    _commonUtil.playEffect("sound/up_buff.mp3");
     auto land = CallFunc::create([this, success, place] {
         if (!success) {
-            m_commonUtil.playEffect("sound/effect_d_fail.mp3");
+            _commonUtil.playEffect("sound/effect_d_fail.mp3");
             return;
         }
-        m_commonUtil.playEffect("sound/effect_success.mp3");
+        _commonUtil.playEffect("sound/effect_success.mp3");
         for (int z : {9, 11}) {
             ParticleSystemQuad* burst = ParticleSystemQuad::create("light_particle.plist");
             if (!burst) continue;
@@ -299,13 +299,12 @@ CommonView* CombinationScene::addDetailsFrame(DragonPacket* after, const DragonP
     return view;
 }
 
+// A popup button: the lobby's labelled button on "c_s_btn.png", placed on the frame.
 static LxButton* addPopupButton(Ref* target, Node* frame, const char* text, const Vec2& place,
                                 const std::function<void(LxButton*)>& callback) {
-    LxButton* button = LxButton::createWithSpriteFrameName(target, "c_s_btn.png", callback, kButtonTypeScale);
+    LxButton* button = LobbyArt::labelledButton(target, "c_s_btn.png", fonts::kOutline25, text, 5, callback);
     if (!button) return nullptr;
     button->setPosition(place);
-    const Size& own = button->getContentSize();
-    addLabel(button, fonts::kOutline25, text, Vec2(own.width / 2, own.height / 2 - 5));
     frame->addChild(button, 3);
     return button;
 }
@@ -330,7 +329,7 @@ void CombinationScene::showDragonComPopup(DragonPacket* after, DragonPacket* bef
     if (!view) return;
     Node* frame = static_cast<LobbyPopupView*>(view)->getFrame();
     addPopupButton(this, frame, texts::kOk, Vec2(473, 70), [this](LxButton*) { reopen(); });
-    m_commonUtil.playEffect("sound/card_levelup.mp3");
+    _commonUtil.playEffect("sound/card_levelup.mp3");
     if (!parts.skillBar || !parts.skillLevel) return;
     // The skill bar runs up level by level from where the card was to where it is now.
     Label* level = parts.skillLevel;
@@ -387,6 +386,6 @@ void CombinationScene::showRestorePopup() {
 }
 
 void CombinationScene::reopen() {
-    m_commonUtil.resumeBackgroundMusic();
+    _commonUtil.resumeBackgroundMusic();
     replaceFadeScene(CombinationScene::scene());
 }

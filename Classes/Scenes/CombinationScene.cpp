@@ -5,6 +5,7 @@
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -109,21 +110,12 @@ const std::vector<std::string>& CombinationScene::sheets() {
 }
 
 Scene* CombinationScene::scene() {
-    Scene* scene = Scene::create();
-    CombinationScene* layer = CombinationScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 CombinationScene* CombinationScene::create() {
     auto* layer = new CombinationScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 // The atlases come with the scene and stay until its back button or its end, whichever is first.
@@ -170,9 +162,9 @@ void CombinationScene::initMainView() {
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
     if (Sprite* blur = addSprite(_mainView, "c_blur.png", Vec2(view.width / 2, view.height / 2), 2)) {
         const Size& own = blur->getContentSize();
-        const float factor = m_commonUtil.scale * m_commonUtil.contentScale;
-        blur->setScaleX(m_commonUtil.winSize.width / own.width / factor);
-        blur->setScaleY(m_commonUtil.winSize.height / own.height / factor);
+        const float factor = _commonUtil.scale * _commonUtil.contentScale;
+        blur->setScaleX(_commonUtil.winSize.width / own.width / factor);
+        blur->setScaleY(_commonUtil.winSize.height / own.height / factor);
     }
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
@@ -448,7 +440,7 @@ LxScrollView* CombinationScene::buildList(const std::vector<DragonPacket*>& card
     if (!_listArea) return nullptr;
     const Size& area = _listArea->getContentSize();
     const Size size(area.width - 10, kListHeight);
-    LxScrollView* list = LxScrollView::create(m_commonUtil.scale, size);
+    LxScrollView* list = LxScrollView::create(_commonUtil.scale, size);
     if (!list) return nullptr;
     list->setPosition(area.width / 2, area.height / 2 + 20);
     _listArea->addChild(list, 1, tag);
