@@ -47,19 +47,39 @@ ProgressTimer* addBar(Node* parent, const char* background, const char* bar, con
     return timer;
 }
 
+namespace {
+
+constexpr int kBandTag = 7001;
+constexpr float kBandBelowTop = 8;
+
+// Sizes the band to the title and puts it right behind it.
+void fitBand(Node* box, Label* title) {
+    auto* band = dynamic_cast<LayerColor*>(box->getChildByTag(kBandTag));
+    if (!band) return;
+    const Size& own = box->getContentSize();
+    const Size& size = title->getContentSize();
+    band->changeWidthAndHeight(size.width, size.height);
+    band->setPosition(own.width / 2 - size.width / 2, own.height - kBandBelowTop - size.height);
+}
+
+}  // namespace
+
 Label* addBandTitle(Node* box, const std::string& text, const Color3B& band) {
     if (!box) return nullptr;
     const Size& own = box->getContentSize();
-    Label* title = addLabel(box, fonts::kOutline20, text, Vec2(own.width / 2, own.height - 8), Vec2(0.5f, 1),
-                            Color3B::WHITE, 2);
+    Label* title = addLabel(box, fonts::kOutline20, text, Vec2(own.width / 2, own.height - kBandBelowTop),
+                            Vec2(0.5f, 1), Color3B::WHITE, 2);
     if (!title) return nullptr;
-    const Size& size = title->getContentSize();
-    if (LayerColor* strip =
-            LayerColor::create(Color4B(band.r, band.g, band.b, 255), size.width, size.height)) {
-        strip->setPosition(own.width / 2 - size.width / 2, own.height - 8 - size.height);
-        box->addChild(strip, 1);
-    }
+    if (LayerColor* strip = LayerColor::create(Color4B(band.r, band.g, band.b, 255), 0, 0))
+        box->addChild(strip, 1, kBandTag);
+    fitBand(box, title);
     return title;
+}
+
+void setBandTitle(Label* title, const std::string& text) {
+    if (!title) return;
+    title->setString(text);
+    if (Node* box = title->getParent()) fitBand(box, title);
 }
 
 }  // namespace CombinationArt

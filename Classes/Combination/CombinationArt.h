@@ -27,5 +27,7 @@ engine::ProgressTimer* addBar(engine::Node* parent, const char* background, cons
                               const engine::Vec2& position, float percent);
 // A box title centred 8 below the box's top on a band of colour as large as the text.
 engine::Label* addBandTitle(engine::Node* box, const std::string& text, const engine::Color3B& band);
+// A new text for such a title; its band grows or shrinks with it.
+void setBandTitle(engine::Label* title, const std::string& text);
 
 }  // namespace CombinationArt

@@ -94,6 +94,24 @@ const StatGetter kDetailStats[kDetailRows] = {&DragonPacket::getCurrentSTR, &Dra
                                               &DragonPacket::getCurrentDEF, &DragonPacket::getCurrentINT,
                                               &DragonPacket::getCurrentSPD};
 
+// A box titled on a band, with a "Level" value and an "Xp" bar below it (the skill and level boxes).
+struct BarBox {
+    Label* title = nullptr;
+    Label* value = nullptr;
+    ProgressTimer* bar = nullptr;
+};
+BarBox addBarBox(Node* parent, const Vec2& position, const char* title, const char* value) {
+    BarBox parts;
+    Sprite* box = addSprite(parent, "ec_skill_bg.png", position, 1);
+    if (!box) return parts;
+    parts.title = CombinationArt::addBandTitle(box, title, kBand);
+    addLabel(box, fonts::kOutline20, "Level", Vec2(10, 40), Vec2(0, 0.5f), kBoxGold);
+    parts.value = addLabel(box, fonts::kOutline20, value, Vec2(111, 40));
+    addLabel(box, fonts::kOutline20, "Xp", Vec2(10, 20), Vec2(0, 0.5f), kBoxGold);
+    parts.bar = addBar(box, "ec_skill_bar_bg.png", "ec_skill_bar.png", Vec2(111, 20), 0);
+    return parts;
+}
+
 int skillPercent(const DragonPacket* card) {
     if (!card) return 0;
     return static_cast<int>(CardInfoPanel::experiencePercent(card->skill_level, card->skill_exp,
@@ -367,23 +385,16 @@ void CombinationScene::addActionButton(int tab) {
 }
 
 void CombinationScene::addSkillBox(const Vec2& position) {
-    Sprite* box = addSprite(_workArea, "ec_skill_bg.png", position, 1);
-    if (!box) return;
-    _skillTitle = CombinationArt::addBandTitle(box, "SKILL", kBand);
-    addLabel(box, fonts::kOutline20, "Level", Vec2(10, 40), Vec2(0, 0.5f), kBoxGold);
-    _skillLevel = addLabel(box, fonts::kOutline20, "1/20", Vec2(111, 40));
-    addLabel(box, fonts::kOutline20, "Xp", Vec2(10, 20), Vec2(0, 0.5f), kBoxGold);
-    _skillBar = addBar(box, "ec_skill_bar_bg.png", "ec_skill_bar.png", Vec2(111, 20), 0);
+    const BarBox box = addBarBox(_workArea, position, "SKILL", "1/20");
+    _skillTitle = box.title;
+    _skillLevel = box.value;
+    _skillBar = box.bar;
 }
 
 void CombinationScene::addLevelBox(const Vec2& position) {
-    Sprite* box = addSprite(_workArea, "ec_skill_bg.png", position, 1);
-    if (!box) return;
-    CombinationArt::addBandTitle(box, "LEVEL", kBand);
-    addLabel(box, fonts::kOutline20, "Level", Vec2(10, 40), Vec2(0, 0.5f), kBoxGold);
-    _levelValue = addLabel(box, fonts::kOutline20, "1", Vec2(111, 40));
-    addLabel(box, fonts::kOutline20, "Xp", Vec2(10, 20), Vec2(0, 0.5f), kBoxGold);
-    _levelBar = addBar(box, "ec_skill_bar_bg.png", "ec_skill_bar.png", Vec2(111, 20), 0);
+    const BarBox box = addBarBox(_workArea, position, "LEVEL", "1");
+    _levelValue = box.value;
+    _levelBar = box.bar;
 }
 
 void CombinationScene::addCostBox(const Vec2& position) {
@@ -582,9 +593,8 @@ void CombinationScene::showDetails(const DragonPacket* card) {
 }
 
 void CombinationScene::showSkill(const DragonPacket* card) {
-    if (_skillTitle)
-        _skillTitle->setString(card ? "SKILL:" + CardInfoPanel::skillName(card->skill_type, card->skill1)
-                                    : "SKILL");
+    CombinationArt::setBandTitle(
+        _skillTitle, card ? "SKILL:" + CardInfoPanel::skillName(card->skill_type, card->skill1) : "SKILL");
     if (_skillLevel) _skillLevel->setString(stringf("%d/20", card ? card->skill_level : 1));
     if (_skillBar) _skillBar->setPercentage(skillPercent(card));
 }

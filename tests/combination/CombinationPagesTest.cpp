@@ -187,6 +187,15 @@ TEST_F(CombinationTest, upStopsAtTheFirstCertainRowAndDownToNoneShowsNothing) {
     touchCard(2);
     EXPECT_EQ(slotId(0), 0);
     EXPECT_FALSE(marked(2));
+
+    // A table that ends on its certain row: Up past it still asks for no more potions than certainty.
+    setEnhanceTable({{2, 2, 1, 0.5, 1.1}, {2, 2, 2, 1.0, 1.2}});
+    page = open(3);
+    touchCard(1);
+    for (int i = 0; i < 3; ++i) press(CombinationScene::kTagUpButton);
+    EXPECT_EQ(page->getCount(), 2);
+    EXPECT_NE(harness.findLabel("100.0%"), nullptr);
+    EXPECT_EQ(page->getCountLabel()->getString(), "2");
 }
 
 TEST_F(CombinationTest, theSalePageTogglesCardsAndShowsTheLastOneLeft) {
