@@ -11,6 +11,7 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/CombinationScene.h"
 #include "Classes/Scenes/SummonScene.h"
 #include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
@@ -230,7 +231,7 @@ void LobbyScene::onSummonButton() {
 }
 
 void LobbyScene::onCardsButton() {
-    // Opens the combination scene once it is part of the game.
+    replaceFadeScene(CombinationScene::scene());
 }
 
 void LobbyScene::onArenaButton() {

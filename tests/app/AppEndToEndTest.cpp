@@ -146,6 +146,22 @@ TEST(AppEndToEnd, ChipsAndGemsSummonCardsAndTheArenaFightsUntilThePointsAreRefil
     EXPECT_NE(arena.find("\"text\": \"WIN STREAK : 2\""), std::string::npos);
 }
 
+TEST(AppEndToEnd, ACombineAnEnhanceAndASaleGoThroughTheirConfirmationsAndPopups) {
+    fs::path folder = scratch("combination");
+    AppRun run = runApp("--seed 7 --server-config " + script("starting-profile.json") + " --data-dir " +
+                            (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
+                            " --script " + script("combination.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture :
+         {"combine-page.png", "combine-chosen.png", "combine-banner.png", "combine-popup.png",
+          "evolve-page.png", "enhance-page.png", "enhance-banner.png", "enhance-popup.png", "sell-page.png",
+          "sold.png", "lobby-again.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+}
+
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
     fs::path folder = scratch("broken");
     AppRun run =
