@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -51,21 +52,12 @@ struct MoreButton {
 }  // namespace
 
 Scene* LobbyScene::scene() {
-    Scene* scene = Scene::create();
-    LobbyScene* layer = LobbyScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create());
 }
 
 LobbyScene* LobbyScene::create() {
     auto* layer = new LobbyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 LobbyScene::LobbyScene()
