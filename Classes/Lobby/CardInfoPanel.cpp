@@ -1,6 +1,7 @@
 #include "Classes/Lobby/CardInfoPanel.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/Protocol/DragonPacket.h"
@@ -54,15 +55,9 @@ void addBar(Node* parent, const char* background, const char* barFrame, const Ve
     if (!holder) return;
     holder->setPosition(position);
     parent->addChild(holder);
-    Sprite* picture = Sprite::createWithSpriteFrameName(barFrame);
-    if (!picture) return;
-    ProgressTimer* bar = ProgressTimer::create(picture);
+    ProgressTimer* bar = leftFilledBar(barFrame, percent);
     if (!bar) return;
-    bar->setType(ProgressTimer::Type::BAR);
-    bar->setMidpoint(Vec2(0, 0.5f));
-    bar->setBarChangeRate(Vec2(1, 0));
     bar->setPosition(holder->getContentSize().width / 2 - 2, holder->getContentSize().height / 2);
-    bar->setPercentage(percent);
     holder->addChild(bar);
 }
 
