@@ -51,15 +51,6 @@ struct MoreButton {
 
 }  // namespace
 
-Scene* LobbyScene::scene() {
-    return sceneWith(create());
-}
-
-LobbyScene* LobbyScene::create() {
-    auto* layer = new LobbyScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 LobbyScene::LobbyScene()
     : _deck(this),
       _firstSummon(this),
@@ -76,10 +67,7 @@ bool LobbyScene::init() {
 }
 
 void LobbyScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0);
 }
 
 // ---- the main view
@@ -87,9 +75,8 @@ void LobbyScene::onEnter() {
 void LobbyScene::initMainView() {
     getCommonUtil().playBackgroundMusic(kLobbyMusic);
     _isMoreMenuOpen = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addUnderLight();
     _deck.build(_mainView);
