@@ -168,7 +168,7 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         VrkLibController::showAlert("Update", update->notice, "Update", allow, "Quit", [] { quit(); });
     } else {
         // Later goes on as if no update were offered.
-        VrkLibController::showAlert("Update", update->notice, "Update", allow, "Later",
+        VrkLibController::showAlert("Update", update->notice, "Update", allow, texts::kLater,
                                     [self] { self->requestLogin(); });
     }
 }
@@ -223,7 +223,7 @@ void LoadingScene::onResponseLogin(const Response& response) {
     }
     RefPtr<LoadingScene> self(this);
     VrkLibController::showAlert(
-        "Reward", reward->description, "Allow", [self] { self->requestSetReward(); }, "Later",
+        "Reward", reward->description, "Allow", [self] { self->requestSetReward(); }, texts::kLater,
         [self] { self->continueAfterReward(); });
 }
 
