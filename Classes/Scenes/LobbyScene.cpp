@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -54,24 +55,6 @@ struct MoreButton {
 
 }  // namespace
 
-Scene* LobbyScene::scene() {
-    Scene* scene = Scene::create();
-    LobbyScene* layer = LobbyScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
-}
-
-LobbyScene* LobbyScene::create() {
-    auto* layer = new LobbyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 LobbyScene::LobbyScene()
     : _deck(this),
       _firstSummon(this),
@@ -88,10 +71,7 @@ bool LobbyScene::init() {
 }
 
 void LobbyScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0);
 }
 
 // ---- the main view
@@ -99,9 +79,8 @@ void LobbyScene::onEnter() {
 void LobbyScene::initMainView() {
     getCommonUtil().playBackgroundMusic(kLobbyMusic);
     _isMoreMenuOpen = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addUnderLight();
     _deck.build(_mainView);
