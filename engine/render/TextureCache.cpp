@@ -1,7 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -46,13 +45,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     if (Texture2D* cached = _textures.at(full)) return cached;
 
-    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(full);
-    SDL_Surface* surface = nullptr;
-    if (!bytes.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (rw) surface = IMG_Load_RW(rw, 1);
-    }
-    Texture2D* texture = Texture2D::createWithSurface(surface, full);
+    Texture2D* texture = Texture2D::createWithFile(full);
     if (!texture) {
         log("TextureCache: cannot decode image: %s", path.c_str());
         return nullptr;
