@@ -69,7 +69,8 @@ public:
     Landscape* getLandscape() const { return _landscape; }
     const LevelUpCards& getLevelUpCards() const { return _levelUpCards; }
     const std::vector<RewardEntry>& getItems() const { return _items; }
-    bool isRunning() const { return _running; }
+    // The walk's running flag (not the node's own isRunning, which says whether it is on the stage).
+    bool isMissionRunning() const { return _running; }
     bool isWalking() const { return _walking; }
     bool isStopRequested() const { return _stopRequested; }
     bool isAreaClearPending() const { return _areaClearPending; }

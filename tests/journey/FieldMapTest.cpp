@@ -196,7 +196,7 @@ TEST_F(FieldMapTest, EachAnswerLeadsWhereItShould) {
                 fadeOver();
                 ASSERT_NE(nullptr, layer<FieldMapScene>());
                 EXPECT_NE(field, layer<FieldMapScene>());
-                EXPECT_FALSE(layer<FieldMapScene>()->isRunning());
+                EXPECT_FALSE(layer<FieldMapScene>()->isMissionRunning());
                 break;
         }
         drain();
@@ -231,7 +231,7 @@ TEST_F(FieldMapTest, WithoutEnergyGoOffersAPotionAndAnEmptyBagAsksToBuy) {
     setPlayer(player);
     FieldMapScene* field = open();
     go(field);
-    EXPECT_FALSE(field->isRunning());
+    EXPECT_FALSE(field->isMissionRunning());
     EXPECT_FALSE(field->isWalking());
     EXPECT_TRUE(shows(field->getGoButton(), FieldMapScene::kGoFrame));
     ASSERT_NE(nullptr, afterPlayView());
@@ -261,7 +261,7 @@ TEST_F(FieldMapTest, ARefillWithTheAreaClearPendingAsksTheAreaClearQuestion) {
     ASSERT_EQ(1u, server.count("play/fill_energy"));
     EXPECT_EQ((std::vector<std::string>{"42", "30"}), server.requestsTo("play/fill_energy")[0].fields);
     EXPECT_EQ(30, StaticVars::s_userPacket->energy_point);
-    EXPECT_FALSE(field->isRunning());
+    EXPECT_FALSE(field->isMissionRunning());
     EXPECT_EQ("Area clear/Move to next Area?", popupText());
 }
 
