@@ -311,8 +311,7 @@ void ShopView::onProductPressed(const ShopProduct& product) {
 }
 
 void ShopView::requestBuyItem(const std::string& productId) {
-    const UserPacket* user = StaticVars::s_userPacket;
-    const int userId = user ? user->user_id : 0;
+    const int userId = currentUserId();
     _layer->startLoading();
     RefPtr<ShopView> self(this);
     LxURLRequest* sent = RequestEnvelope::send(
