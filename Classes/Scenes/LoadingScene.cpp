@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/PromotionReward.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonUtil.h"
@@ -18,7 +19,6 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -282,15 +282,8 @@ void LoadingScene::showNamePopup() {
     if (!popupView) return;
     addChild(popupView, 0, kNamePopupTag);
     const Size size = popupView->getContentSize();
-    if (LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
-        dim->setPosition(Vec2::ZERO);
-        popupView->addChild(dim);
-    }
-
     Sprite* popup = Sprite::createWithSpriteFrameName("popup_1.png");
-    if (!popup) return;
-    popup->setPosition(size.width / 2, size.height / 2);
-    popupView->addChild(popup);
+    if (!addVeiledFrame(popupView, popup, 0)) return;
     const Size frame = popup->getContentSize();
 
     if (Label* title = Label::createWithBMFont(fonts::kOutline23, "User Name")) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Packets.h"
@@ -93,7 +94,7 @@ bool ShopView::initShop(CommonLayer* layer, int tab) {
     if (!CommonView::init()) return false;
     _layer = layer;
     _frame = frameSprite("shop_bg.png");
-    if (!viewparts::addVeiledFrame(this, _frame)) return false;
+    if (!addVeiledFrame(this, _frame)) return false;
     _frame->setScale(0);
 
     const Size& frame = _frame->getContentSize();
@@ -108,7 +109,7 @@ bool ShopView::initShop(CommonLayer* layer, int tab) {
     addInventoryStrip();
     selectTab(shopTabFor(tab));
     addCloseButton();
-    viewparts::popIn(_frame, 0.3f);
+    popIn(_frame, 0.3f);
     return true;
 }
 
