@@ -3,6 +3,7 @@
 #include "Classes/CommonView.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -46,4 +47,10 @@ void popIn(engine::Node* frame, float seconds) {
     if (!frame) return;
     frame->setScale(0);
     frame->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(seconds, 1.0f)));
+}
+
+engine::Label* bitmapLabel(const char* font, const std::string& text, const engine::Vec2& anchor) {
+    engine::Label* label = engine::Label::createWithBMFont(font, text);
+    if (label) label->setAnchorPoint(anchor);
+    return label;
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Label;
 class Node;
 class ProgressTimer;
 class Scene;
@@ -41,3 +42,7 @@ engine::ProgressTimer* leftFilledBar(const std::string& frameName, float percent
 bool addVeiledFrame(CommonView* view, engine::Node* frame, int frameZ = 1);
 // Grows the frame from nothing to full size with a slight overshoot.
 void popIn(engine::Node* frame, float seconds);
+// A label in a bitmap font at that anchor (centred unless said otherwise); null when the font cannot be
+// read.
+engine::Label* bitmapLabel(const char* font, const std::string& text,
+                           const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f));

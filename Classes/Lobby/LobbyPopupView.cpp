@@ -16,9 +16,7 @@ constexpr float kGrowSeconds = 0.4f;
 namespace LobbyArt {
 
 Label* centredLabel(const char* font, const std::string& text) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    return label;
+    return bitmapLabel(font, text);
 }
 
 LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,

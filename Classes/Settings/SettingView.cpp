@@ -15,7 +15,6 @@
 #include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
-using viewparts::bitmapLabel;
 using viewparts::place;
 
 namespace {

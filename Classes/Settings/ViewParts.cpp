@@ -3,7 +3,6 @@
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/CommonView.h"
-#include "engine/scene/Label.h"
 
 using namespace engine;
 
@@ -20,12 +19,6 @@ Node* place(Node* parent, Node* child, int z, const Vec2& position) {
     child->setPosition(position);
     parent->addChild(child, z);
     return child;
-}
-
-Label* bitmapLabel(const char* font, const std::string& text) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    return label;
 }
 
 Vec2 topRightCorner(const Node* frame, const Node* button) {

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "engine/base/Geometry.h"
 
 namespace engine {
-class Label;
 class Node;
 }  // namespace engine
 
 class CommonLayer;
 class CommonView;
-class LxButton;
 
 // Small building steps shared by the shop, the settings popup and the game list.
 namespace viewparts {
@@ -21,8 +17,6 @@ namespace viewparts {
 bool showOver(CommonLayer* layer, CommonView* view, bool built);
 // Adds the child at the position and z; does nothing when either is null. The child, for chaining.
 engine::Node* place(engine::Node* parent, engine::Node* child, int z, const engine::Vec2& position);
-// A bitmap-font label, centred on its position.
-engine::Label* bitmapLabel(const char* font, const std::string& text);
 // The close button's place in a frame's top-right corner.
 engine::Vec2 topRightCorner(const engine::Node* frame, const engine::Node* button);
 

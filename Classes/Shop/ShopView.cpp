@@ -20,7 +20,6 @@
 #include "libs/LxLib/ui/LxScrollView.h"
 
 using namespace engine;
-using viewparts::bitmapLabel;
 using viewparts::place;
 
 namespace {
