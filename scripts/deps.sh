@@ -9,7 +9,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libtinyxml2-dev
   libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth
+  fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth curl
 )
 
 missing=()

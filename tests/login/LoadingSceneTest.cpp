@@ -169,6 +169,8 @@ TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheL
     EXPECT_EQ(alert.firstLabel, "");
     EXPECT_EQ(alert.secondLabel, "OK");
     EXPECT_EQ(stage.server.count(kGetUser), 0u);
+    // The badge report leaves with the alert; the player's tap comes after it has arrived.
+    ASSERT_TRUE(stage.waitForRequests(kBadge, 1));
     ASSERT_TRUE(host->pressAlertButton("OK"));
     ASSERT_TRUE(stage.waitForScene<LobbyScene>());
 
