@@ -137,9 +137,10 @@ const ArtRow kRows[] = {
     {"gamelist_bg.png", "panels", drawPanel, kRedBand},
     {"shop_bg.png", "panels", drawPanel, kDarkBand},
     {"ec_tab_bg.png", "panels", drawPanel, kDarkBand},
-    {"shop_potion_bg.png", "panels", drawInset, 0, 0x2E6E66},
-    {"shop_coin_bg.png", "panels", drawInset, 0, 0x7A5A1A},
-    {"shop_gem_bg.png", "panels", drawInset, 0, 0x2A4A8A},
+    // The shop's pages rise into their own tab (its centre in page points), so the chosen tab joins its page.
+    {"shop_potion_bg.png", "panels", drawTabPage, 139, 0x2E6E66},
+    {"shop_coin_bg.png", "panels", drawTabPage, 422, 0x7A5A1A},
+    {"shop_gem_bg.png", "panels", drawTabPage, 705, 0x2A4A8A},
     {"l_list_bg.png", "panels", drawInset, 0, 0x3A3050},
     {"ec_card_bg.png", "panels", drawInset, 0, 0x3A3050},
     {"ec_list_bg.png", "panels", drawInset, 0, 0x3A3050},

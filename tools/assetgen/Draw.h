@@ -61,6 +61,7 @@ void drawRoundButton(Canvas&, const ArtRow&, const Picture&);
 void drawTab(Canvas&, const ArtRow&, const Picture&);
 void drawPanel(Canvas&, const ArtRow&, const Picture&);
 void drawInset(Canvas&, const ArtRow&, const Picture&);
+void drawTabPage(Canvas&, const ArtRow&, const Picture&);
 void drawPlate(Canvas&, const ArtRow&, const Picture&);
 void drawRow(Canvas&, const ArtRow&, const Picture&);
 void drawRibbon(Canvas&, const ArtRow&, const Picture&);

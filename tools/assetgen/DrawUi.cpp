@@ -313,6 +313,31 @@ void drawInset(Canvas& c, const ArtRow& row, const Picture&) {
     c.fill(colour.lighter(0.4), 0.6);
 }
 
+void drawTabPage(Canvas& c, const ArtRow& row, const Picture&) {
+    const double w = c.width(), h = c.height();
+    const double top = 30, tabWidth = 250, tabX = row.variant, radius = 18;
+    Rgb colour = rowColour(row, 0x3A3050);
+    // The body below the tab row and the tab rising out of it, rims first so the tab's joint stays open.
+    auto body = [&](double inset) {
+        c.roundedRect(inset, top + inset, w - 2 * inset, h - top - 2 * inset, radius - inset);
+    };
+    auto tab = [&](double inset) {
+        c.roundedRect(tabX - tabWidth / 2 + inset, inset, tabWidth - 2 * inset, top + 40, radius - inset);
+    };
+    body(0);
+    c.fill(colour.darker(0.6));
+    tab(0);
+    c.fill(colour.darker(0.6));
+    body(3);
+    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), 0, h);
+    tab(3);
+    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), 0, h);
+    c.roundedRect(tabX - tabWidth / 2 + 12, 6, tabWidth - 24, 10, 5);
+    c.fill(kWhite, 0.12);
+    c.roundedRect(4, h - 5, w - 8, 2, 1);
+    c.fill(colour.lighter(0.4), 0.6);
+}
+
 void drawPlate(Canvas& c, const ArtRow& row, const Picture&) {
     double w = c.width(), h = c.height();
     Rgb colour = rowColour(row, 0x2E2A44);
