@@ -1,6 +1,5 @@
 #include "tools/assetgen/PanelPrints.h"
 
-#include <algorithm>
 #include <string>
 
 #include "tools/assetgen/Canvas.h"
@@ -14,7 +13,7 @@ namespace {
 const Rgb kCaption = Rgb::hex(0xE8C98A);
 
 enum class Print {
-    kTag,        // a small plate with a word, left of the value the scene puts at its right edge
+    kTag,        // a small plate with a word centred at x, just left of the value the scene places
     kCaption,    // a word in the panel's gold
     kSwitchRow,  // a row strip with its caption at the left and the switch track centred at x
     kTitle,      // a word in the title band (x and y unused)
