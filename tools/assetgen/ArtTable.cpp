@@ -174,6 +174,7 @@ const ArtRow kRows[] = {
     {"popup_card_skill_bar.png", "bars", drawBarFill, 0, 0xF09030},
     {"ec_skill_bar_bg.png", "bars", drawBarTrack},
     {"ec_skill_bar.png", "bars", drawBarFill, 0, 0xF09030},
+    {"ec_detail_*.png", "panels", drawStatLine, 0, 0x3A3050},  // strength .. speed, top to bottom
     {"ec_*.png", "panels", drawPlate, 0, 0x3A3050},
     {"*_bg.png", "panels", drawPlate, 0, 0x2E2A44},
     {"*_bottom.png", "panels", drawPlate, 0, 0x2E2A44},

@@ -82,6 +82,9 @@ PanelBand panelBand(double width, double height, bool narrow);
 // A glyph in white with a dark edge, centred in a box of `size`.
 void drawGlyph(Canvas&, int glyph, double cx, double cy, double size);
 
+// PanelPrints.cpp: a plate with a stat's name at its left ("ec_detail_1.png" strength .. 5 speed).
+void drawStatLine(Canvas&, const ArtRow&, const Picture&);
+
 // DrawCards.cpp
 void drawCardBack(Canvas&, const ArtRow&, const Picture&);
 void drawCardFrame(Canvas&, const ArtRow&, const Picture&);

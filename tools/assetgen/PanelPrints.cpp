@@ -1,7 +1,9 @@
 #include "tools/assetgen/PanelPrints.h"
 
+#include <iterator>
 #include <string>
 
+#include "tools/assetgen/ArtTable.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Draw.h"
 #include "tools/assetgen/Manifest.h"
@@ -11,6 +13,9 @@ namespace assetgen {
 namespace {
 
 const Rgb kCaption = Rgb::hex(0xE8C98A);
+
+// A card's stats in the order every scene lists them.
+const char* const kStatNames[] = {"STR", "ATK", "DEF", "INT", "SPD"};
 
 enum class Print {
     kTag,        // a small plate with a word centred at x, just left of the value the scene places
@@ -31,11 +36,11 @@ struct PrintRow {
 const PrintRow kPrints[] = {
     // The card details: strength, attack and defence in the left column, intelligence and speed in the
     // right; the numbers start at x 347 and 528.
-    {"popup_card_levelup.png", Print::kTag, 316, 345, "STR"},
-    {"popup_card_levelup.png", Print::kTag, 316, 283, "ATK"},
-    {"popup_card_levelup.png", Print::kTag, 316, 222, "DEF"},
-    {"popup_card_levelup.png", Print::kTag, 497, 345, "INT"},
-    {"popup_card_levelup.png", Print::kTag, 497, 283, "SPD"},
+    {"popup_card_levelup.png", Print::kTag, 316, 345, kStatNames[0]},
+    {"popup_card_levelup.png", Print::kTag, 316, 283, kStatNames[1]},
+    {"popup_card_levelup.png", Print::kTag, 316, 222, kStatNames[2]},
+    {"popup_card_levelup.png", Print::kTag, 497, 345, kStatNames[3]},
+    {"popup_card_levelup.png", Print::kTag, 497, 283, kStatNames[4]},
     // The settings: three switches whose knobs slide about x 636, the player's code and the contact.
     {"setting_popup.png", Print::kTitle, 0, 0, "SETTINGS"},
     {"setting_popup.png", Print::kSwitchRow, 636, 392, "MUSIC"},
@@ -95,6 +100,15 @@ void printPanelParts(Canvas& c, const Picture& p, const PanelBand& band) {
                 break;
         }
     }
+}
+
+void drawStatLine(Canvas& c, const ArtRow& row, const Picture& p) {
+    drawPlate(c, row, p);
+    const int stat = numberAt(p, 0, 1) - 1;
+    if (stat < 0 || stat >= static_cast<int>(std::size(kStatNames))) return;
+    // The scene right-aligns the value; the name sits at the left.
+    const double h = c.height();
+    tag(c, 8 + 27, h / 2, kStatNames[stat]);
 }
 
 }  // namespace assetgen
