@@ -115,8 +115,11 @@ protected:
                 0};
     }
 
+    // Opens the battle and lets the entry reload's answer arrive before any game time runs, so the
+    // loading indicator it shows is gone before the popups a test taps.
     BattleScene* open(int mode) {
         harness.runScene(BattleScene::scene(mode));
+        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
         return battle();
     }
     BattleScene* battle() const {
