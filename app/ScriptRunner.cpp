@@ -19,9 +19,10 @@ struct VerbRow {
 
 // How many words each command takes; a quoted text counts as one.
 constexpr VerbRow kVerbs[] = {
-    {"wait-scene", 1, 2}, {"wait-text", 1, 2},  {"expect-text", 1, 1}, {"tap-text", 1, 1}, {"tap-tag", 1, 1},
-    {"tap", 2, 2},        {"drag", 4, 5},       {"type", 1, 1},        {"wait", 1, 1},     {"alert", 1, 1},
-    {"background", 0, 0}, {"foreground", 0, 0}, {"screenshot", 1, 1},  {"dump", 1, 1},     {"quit", 0, 0},
+    {"wait-scene", 1, 2}, {"wait-text", 1, 2},  {"wait-tag", 1, 2}, {"expect-text", 1, 1},
+    {"tap-text", 1, 1},   {"tap-tag", 1, 1},    {"tap", 2, 2},      {"drag", 4, 5},
+    {"type", 1, 1},       {"wait", 1, 1},       {"alert", 1, 1},    {"background", 0, 0},
+    {"foreground", 0, 0}, {"screenshot", 1, 1}, {"dump", 1, 1},     {"quit", 0, 0},
 };
 
 // Verbs whose first argument is a text that may hold spaces when written without quotes.
@@ -210,6 +211,15 @@ bool ScriptRunner::run(const Command& c, float dt) {
             c, timeout(1), dt,
             [&] { return SceneDriver::frontMostWithText(_host.runningScene(), c.args[0]) != nullptr; },
             "the text \"" + c.args[0] + "\"");
+    }
+    if (verb == "wait-tag") {
+        return waitFor(
+            c, timeout(1), dt,
+            [&] {
+                engine::Node* node = SceneDriver::findByTagPath(_host.runningScene(), c.args[0]);
+                return node && SceneDriver::isShown(node);
+            },
+            "a shown node at " + c.args[0]);
     }
     if (verb == "expect-text") {
         if (SceneDriver::frontMostWithText(scene, c.args[0])) return true;
