@@ -27,7 +27,9 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/platform/sdl/SdlPlatformServices.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/Scene.h"
@@ -173,7 +175,7 @@ void DesktopApp::startHost() {
     options.bundleId = config.bundleId;
     options.appVersion = config.appVersion;
     options.useMessageBoxes = _window && _options.scriptFile.empty() && !_options.autoplay;
-    auto host = std::make_unique<DesktopHost>(options);
+    auto host = std::make_unique<DesktopHost>(options, engine::createSdlPlatformServices());
     _host = host.get();
     _host->setReceiptSender(makeReceiptSender());
     if (!options.useMessageBoxes) {

@@ -8,7 +8,7 @@ PACKAGES=(
   libcurl4-openssl-dev rapidjson-dev libminizip-dev zlib1g-dev libssl-dev
   libcpp-httplib-dev libsqlite3-dev libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth
+  fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth curl
 )
 
 missing=()

@@ -210,7 +210,12 @@ void FirstPopups::showEvent(int index, bool fromButton) {
                                  showEvent(index + 1, fromButton);
                                  shown->removeFromParentAndCleanup(true);
                              });
-        if (!view) return;
+        if (!view) {
+            // Without its picture nothing more is shown, and the lobby must not stay held as if a popup
+            // were open: its foreground reloads would be skipped for good.
+            StaticVars::s_isShowShop = false;
+            return;
+        }
         // Every product needs a place for its button; one without is not offered.
         const size_t buttons = std::min(event->product_id.size(), event->button_position.size());
         for (size_t i = 0; i < buttons; ++i) {

@@ -1,6 +1,5 @@
 #include "bridge/desktop/DesktopHost.h"
 
-#include <SDL.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include "bridge/VrkLibController.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/headless/HeadlessPlatformServices.h"
 
 namespace {
 
@@ -38,7 +39,13 @@ std::string firstLineOf(const char* path) {
 
 }  // namespace
 
-DesktopHost::DesktopHost(Options options) : _options(std::move(options)) {}
+DesktopHost::DesktopHost(Options options) : DesktopHost(std::move(options), nullptr) {}
+
+DesktopHost::DesktopHost(Options options, std::unique_ptr<engine::PlatformServices> platform)
+    : _options(std::move(options)),
+      _platform(platform ? std::move(platform) : engine::createHeadlessPlatformServices()) {}
+
+DesktopHost::~DesktopHost() = default;
 
 std::optional<std::string> DesktopHost::getDeviceID() {
     if (!_deviceId.empty()) return _deviceId;
@@ -102,7 +109,7 @@ void DesktopHost::showDueNotifications(std::chrono::steady_clock::time_point now
 
 void DesktopHost::openUrl(const std::string& url, bool) {
     _openedUrls.push_back(url);
-    if (SDL_OpenURL(url.c_str()) != 0) engine::log("could not open %s", url.c_str());
+    if (!_platform->openUrl(url)) engine::log("could not open %s", url.c_str());
 }
 
 // Other games are not installed on the desktop; the game list then offers the install link.
@@ -119,18 +126,17 @@ void DesktopHost::showAlert(const std::string& title, const std::string& message
         if (_presentAlert) _presentAlert(alert);
         return;
     }
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    if (!firstLabel.empty()) buttons.push_back({0, 1, firstLabel.c_str()});
-    buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, secondLabel.c_str()});
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,       nullptr,        title.c_str(), message.c_str(),
-                           static_cast<int>(buttons.size()), buttons.data(), nullptr};
-    int pressed = 2;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    // The second button is the default one; a single-button alert has only it.
+    std::vector<std::string> buttons;
+    if (!firstLabel.empty()) buttons.push_back(firstLabel);
+    buttons.push_back(secondLabel);
+    std::optional<size_t> pressed = _platform->showMessageBox(title, message, buttons);
+    if (!pressed) {
         engine::log("could not show the alert %s", title.c_str());
         _alerts.push_back(alert);  // left for the script runner
         return;
     }
-    answerAlert(alert, pressed == 1);
+    answerAlert(alert, buttons.size() == 2 && *pressed == 0);
 }
 
 bool DesktopHost::pressAlertButton(const std::string& label) {

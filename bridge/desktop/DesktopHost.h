@@ -8,9 +8,13 @@
 
 #include "bridge/HostBackend.h"
 
-// The host on a Linux desktop: identity from the system and the writable folder, alerts as SDL
-// message boxes (or kept for the script runner when there is no window), links through SDL,
-// notifications kept and shown while the game runs, and a sandbox store whose receipts go to
+namespace engine {
+class PlatformServices;
+}
+
+// The host on a Linux desktop: identity from the system and the writable folder, alerts as the
+// platform's message boxes (or kept for the script runner when there is no window), links through the
+// platform, notifications kept and shown while the game runs, and a sandbox store whose receipts go to
 // the game server and stay in the paylog cache until the server confirms them.
 class DesktopHost : public HostBackend {
 public:
@@ -32,7 +36,10 @@ public:
     using ReceiptSender = std::function<void(
         const std::string& receipt, std::function<void(bool confirmed, const std::string& answer)> done)>;
 
+    // Message boxes and links go to the platform's services; the headless ones when none are given.
     explicit DesktopHost(Options options);
+    DesktopHost(Options options, std::unique_ptr<engine::PlatformServices> platform);
+    ~DesktopHost() override;
 
     void setReceiptSender(ReceiptSender sender) { _sendReceipt = std::move(sender); }
     // Sends every receipt left in the paylog cache again; confirmed ones leave the cache.
@@ -75,6 +82,7 @@ private:
     std::string makeReceipt(const std::string& productId, int userId);
 
     Options _options;
+    std::unique_ptr<engine::PlatformServices> _platform;
     ReceiptSender _sendReceipt;
     std::vector<Alert> _alerts;
     std::vector<Notification> _notifications;

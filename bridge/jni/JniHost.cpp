@@ -1,8 +1,8 @@
 #include "bridge/jni/JniHost.h"
 
-#include "BuildSettings.h"
 #include "bridge/HostBackend.h"
 #include "bridge/NativeMethods.h"
+#include "bridge/VrkLibController.h"
 #include "engine/base/Log.h"
 
 namespace JniHost {
@@ -220,8 +220,18 @@ private:
 
 }  // namespace
 
-std::string activityClassName() {
-    return ORVANTA_HOST_ACTIVITY_CLASS;
+bool attach(JavaVM* vm, const std::string& activityClass) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return false;
+    jclass activity = env->FindClass(activityClass.c_str());
+    if (!activity) {
+        clearException(env);
+        return false;
+    }
+    const bool bound = registerNativeMethods(env, activity);
+    if (bound) VrkLibController::setBackend(create(vm, activity));
+    env->DeleteLocalRef(activity);
+    return bound;
 }
 
 bool registerNativeMethods(JNIEnv* env, jclass activityClass) {

@@ -11,8 +11,10 @@ class HostBackend;
 // and its static native methods call back in.
 namespace JniHost {
 
-// The host activity class as JNI names it, e.g. "com/kestrum/orvanta/OrvantaActivity".
-std::string activityClassName();
+// Binds the native methods to the host activity class (as JNI names it, e.g.
+// "com/kestrum/orvanta/OrvantaActivity") and makes it the bridge's backend; false, with the Java
+// exception cleared, when the class is missing or refuses the methods.
+bool attach(JavaVM* vm, const std::string& activityClass);
 
 // Binds the eight native methods to the class; false (with the Java exception cleared) on failure.
 bool registerNativeMethods(JNIEnv* env, jclass activityClass);

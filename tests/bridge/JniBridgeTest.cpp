@@ -176,3 +176,18 @@ TEST_F(JniBridge, IntegerAndReleaseOnlyReachWhatTheGameRegistered) {
     EXPECT_EQ(probe->getReferenceCount(), 1u);
     probe->release();
 }
+
+TEST_F(JniBridge, AttachingBindsTheNamedActivityAndRefusesAMissingOne) {
+    VrkLibController::setBackend(nullptr);
+    EXPECT_FALSE(JniHost::attach(testJvm(), "com/kestrum/orvanta/NoSuchActivity"));
+    EXPECT_FALSE(testJvmEnv()->ExceptionCheck());
+    EXPECT_EQ(VrkLibController::getAppVersion(), "");  // still no host
+
+    ASSERT_TRUE(JniHost::attach(testJvm(), "com/kestrum/orvanta/TestHostActivity"));
+    EXPECT_EQ(VrkLibController::getAppVersion(), "1.2.3");
+    int pressed = 0;
+    VrkLibController::showAlert("Notice", "Bound?", "", nullptr, "OK", [&] { ++pressed; });
+    callHost("execute", "(J)V", staticLong("alertSecond"));
+    runEngineFrames();
+    EXPECT_EQ(pressed, 1);
+}

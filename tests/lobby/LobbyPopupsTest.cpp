@@ -240,6 +240,29 @@ TEST_F(LobbyPopupsTest, TheEventButtonShowsEveryEventInOrderWhateverItsOdds) {
     EXPECT_FALSE(StaticVars::s_isShowShop);
 }
 
+TEST_F(LobbyPopupsTest, AnEventWithoutItsPictureEndsTheSequenceAndFreesTheReload) {
+    setUser(30, 5);
+    setCards({{1, 1, 100}});
+    server.reply("check/checkEvent", okWith("\"event_notice\":[" + eventJson("missing.jpg", 0) + "]"));
+    server.reply("user/reload", okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"31",)"
+                                       R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"},)"
+                                       R"("dragon_packet":)" +
+                                       cardsJson({{1, 1, 100}})));
+    LobbyScene* scene = openAndSettle();
+    for (bool fromButton : {false, true}) {
+        SCOPED_TRACE(fromButton ? "event button" : "start-up");
+        if (fromButton) {
+            harness.tap(mainButton(LobbyScene::kTagEventButton));
+            ASSERT_TRUE(settle());
+        }
+        EXPECT_EQ(nullptr, view(LobbyScene::kTagEventView));
+        EXPECT_FALSE(StaticVars::s_isShowShop);
+    }
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(writable + "images/missing.jpg"));
+    scene->reload();
+    ASSERT_TRUE(harness.waitFor([this] { return server.count("user/reload") == 1; }));
+}
+
 TEST_F(LobbyPopupsTest, BuyingFromAnEventChecksTheCardLimitFirst) {
     struct Case {
         int owned;

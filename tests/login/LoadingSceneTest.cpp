@@ -169,13 +169,21 @@ TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheL
     EXPECT_EQ(alert.firstLabel, "");
     EXPECT_EQ(alert.secondLabel, "OK");
     EXPECT_EQ(stage.server.count(kGetUser), 0u);
+    // The badge report leaves with the alert; the player's tap comes after it has arrived.
+    ASSERT_TRUE(stage.waitForRequests(kBadge, 1));
     ASSERT_TRUE(host->pressAlertButton("OK"));
     ASSERT_TRUE(stage.waitForScene<LobbyScene>());
 
-    // The login's event and promotion pictures are fetched into the cache before it goes on.
-    EXPECT_EQ(endpointsSent(stage.server),
+    // The login's event and promotion pictures are fetched into the cache before it goes on. The badge
+    // reset and the user request leave together on their own transfers, so either may arrive first.
+    std::vector<std::string> sent = endpointsSent(stage.server);
+    ASSERT_EQ(sent.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
               (std::vector<std::string>{kSetUserGame, kMaintenance, kLogin, "pics/event1.png",
-                                        "pics/promo1.png", kReload, kGameReward, kBadge, kGetUser}));
+                                        "pics/promo1.png", kReload, kGameReward}));
+    const std::vector<std::string> together{kBadge, kGetUser};
+    EXPECT_TRUE(std::is_permutation(sent.begin() + 7, sent.end(), together.begin(), together.end()))
+        << sent[7] << ", " << sent[8];
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(stage.dataDir + "images/event1.png"));
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(stage.dataDir + "images/promo1.png"),
               "promotion-picture");
