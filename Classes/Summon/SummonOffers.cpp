@@ -6,7 +6,7 @@ namespace SummonOffers {
 
 namespace {
 
-const char* const kRareOrAbove = "Always able to obtain rare or above rank cards!";
+constexpr const char* kRareOrAbove = "Always able to obtain rare or above rank cards!";
 constexpr float kChipScale = 0.3f;
 constexpr float kCashScale = 0.4f;
 
