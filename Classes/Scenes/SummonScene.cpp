@@ -4,6 +4,7 @@
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/LobbyScene.h"
@@ -95,15 +96,7 @@ void SummonScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
-        const Size& own = blur->getContentSize();
-        const Size& win = _commonUtil.winSize;
-        const float factor = _commonUtil.scale * _commonUtil.contentScale;
-        blur->setScaleX(win.width / own.width / factor);
-        blur->setScaleY(win.height / own.height / factor);
-        blur->setPosition(size.width / 2, size.height / 2);
-        _mainView->addChild(blur, 2);
-    }
+    addWindowBlur(_mainView, _commonUtil);
 }
 
 void SummonScene::addBottomBar() {
