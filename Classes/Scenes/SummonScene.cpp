@@ -1,5 +1,6 @@
 #include "Classes/Scenes/SummonScene.h"
 
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
@@ -7,7 +8,6 @@
 #include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "Classes/Summon/SummonOffers.h"
 #include "engine/scene/Label.h"
@@ -86,7 +86,7 @@ void SummonScene::initMainView() {
     addChild(_mainView, 0, kTagMainView);
     addBackground();
     addBottomBar();
-    addBackButton();
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     addOffers();
 }
 
@@ -132,16 +132,6 @@ void SummonScene::setChipLabels() {
         {_goldLabel, user->item_6}, {_silverLabel, user->item_5}, {_bronzeLabel, user->item_4}};
     for (const auto& [label, count] : kCounts)
         if (label) label->setString(stringf("%d", count));
-}
-
-void SummonScene::addBackButton() {
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [](LxButton*) { replaceFadeScene(LobbyScene::scene()); }, kButtonTypeScale);
-    if (!back) return;
-    const Size& size = _mainView->getContentSize();
-    const Size& own = back->getContentSize();
-    back->setPosition(480 + size.width / 2 - own.width / 2 - 5, size.height - own.height / 2 - 5);
-    _mainView->addChild(back, 7, kTagBackButton);
 }
 
 void SummonScene::addOffers() {
