@@ -4,7 +4,9 @@
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/AfterPlay/LevelUpBanner.h"
 #include "Classes/Lobby/LobbyPopupView.h"
-#include "Classes/Scenes/LobbyScene.h"
+#include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/FieldMapScene.h"
+#include "Classes/Scenes/MissionMapScene.h"
 #include "engine/scene/Label.h"
 #include "tests/battle/BattleStage.h"
 
@@ -101,7 +103,7 @@ TEST_F(AfterBattleTest, NoOnTheOfferSendsNothingAndLeavesForTheArena) {
     setBattle({{1}}, {}, 0);
     openAndFinish(0);
     ASSERT_TRUE(press("NO"));
-    EXPECT_TRUE(leftFor<LobbyScene>()) << "the arena, which is the lobby until it is part of the game";
+    EXPECT_TRUE(leftFor<ArenaScene>());
     EXPECT_EQ(0u, server.count("tournament/add_user_revenge"));
 }
 
@@ -132,13 +134,13 @@ TEST_F(AfterBattleTest, YesListsTheOpponentAndEveryAnswerLeadsOn) {
         if (c.popup.empty()) {
             EXPECT_EQ(777, StaticVars::s_userPacket->coins) << c.name;
             EXPECT_NE(777, StaticVars::s_originUserPacket->coins) << "the old user packet becomes the origin";
-            EXPECT_TRUE(leftFor<LobbyScene>()) << c.name;
+            EXPECT_TRUE(leftFor<ArenaScene>()) << c.name;
             continue;
         }
         EXPECT_EQ(c.popup, popupText()) << c.name;
         EXPECT_FALSE(chainStartedOrLeft()) << "the chain waits for the popup's OK";
         ASSERT_TRUE(harness.pressPopupButton("OK"));
-        EXPECT_TRUE(leftFor<LobbyScene>()) << c.name;
+        EXPECT_TRUE(leftFor<ArenaScene>()) << c.name;
     }
 }
 
@@ -161,7 +163,7 @@ TEST_F(AfterBattleTest, AFailedEntryReloadStartsTheChainOnceAndTheSceneChangesOn
     harness.advance(2.5f);
     EXPECT_EQ(1u, harness.labelsWithText("Item Received").size());
     ASSERT_TRUE(press("OK"));
-    ASSERT_TRUE(leftFor<LobbyScene>());
+    ASSERT_TRUE(leftFor<FieldMapScene>());
     Node* next = Director::getInstance()->getRunningScene()->getChildren().at(0);
     harness.advance(2.0f);
     EXPECT_EQ(next, Director::getInstance()->getRunningScene()->getChildren().at(0)) << "one change of scene";
@@ -178,7 +180,7 @@ TEST_F(AfterBattleTest, CardLevelUpsShowOnlyCardsThatRoseAndHaveTheirCardFromBef
     ASSERT_TRUE(press("OK"));
     EXPECT_FALSE(shows("6/30"));
     EXPECT_FALSE(shows("3/30"));
-    EXPECT_TRUE(leftFor<LobbyScene>()) << "no rewards: the battle ends after the last card";
+    EXPECT_TRUE(leftFor<FieldMapScene>()) << "no rewards: the battle ends after the last card";
 }
 
 TEST_F(AfterBattleTest, TheLevelBarIsInSinglePrecisionByTheRanksGrowth) {
@@ -203,7 +205,7 @@ TEST_F(AfterBattleTest, MissionRewardsCountFromTheNewTotalsBack) {
     EXPECT_TRUE(shows("3"));
     EXPECT_TRUE(shows("5"));
     ASSERT_TRUE(press("OK"));
-    EXPECT_TRUE(leftFor<LobbyScene>());
+    EXPECT_TRUE(leftFor<FieldMapScene>());
 }
 
 TEST_F(AfterBattleTest, ArenaRewardsFollowTheStreak) {
@@ -241,7 +243,7 @@ TEST_F(AfterBattleTest, ArenaRewardsFollowTheStreak) {
             ASSERT_TRUE(press("OK")) << c.name;
         }
         EXPECT_FALSE(shows("Item Received")) << c.name;
-        EXPECT_TRUE(leftFor<LobbyScene>()) << c.name;
+        EXPECT_TRUE(leftFor<ArenaScene>()) << c.name;
         drainRequests();
     }
 }
@@ -262,7 +264,7 @@ TEST_F(AfterBattleTest, LevelTenOffersTheArenaAndYesLeavesAtOnce) {
         "Arena is now opened!\nStreak more wins to get better rewards!\nDo you want to participate now?"));
     ASSERT_TRUE(press("YES"));
     EXPECT_FALSE(shows("5/30")) << "no card popups";
-    EXPECT_TRUE(leftFor<LobbyScene>());
+    EXPECT_TRUE(leftFor<ArenaScene>());
 }
 
 TEST_F(AfterBattleTest, ALostMissionReleasesTheMissionAndAWonOneKeepsIt) {
@@ -272,7 +274,7 @@ TEST_F(AfterBattleTest, ALostMissionReleasesTheMissionAndAWonOneKeepsIt) {
         setDeck({{1}});
         setBattle({{1}}, {}, win);
         openAndFinish(3);
-        EXPECT_TRUE(leftFor<LobbyScene>());
+        EXPECT_TRUE(win == 1 ? leftFor<FieldMapScene>() : leftFor<MissionMapScene>()) << win;
         EXPECT_EQ(win == 1, StaticVars::s_missionPacket != nullptr) << win;
         drainRequests();
     }

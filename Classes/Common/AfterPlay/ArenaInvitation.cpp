@@ -4,17 +4,12 @@
 #include "Classes/Common/AfterPlay/SlotNotices.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Lobby/LobbyPopupView.h"
-#include "Classes/Scenes/LobbyScene.h"
+#include "Classes/Scenes/ArenaScene.h"
 
 namespace ArenaInvitation {
 
-engine::Scene* arenaScene() {
-    // The arena scene takes this over once it is part of the game; until then the lobby.
-    return LobbyScene::scene();
-}
-
 void openArena() {
-    CommonLayer::replaceFadeScene(arenaScene());
+    CommonLayer::replaceFadeScene(ArenaScene::scene());
 }
 
 LobbyPopupView* show(CommonLayer* layer, const std::function<void()>& onNo) {

@@ -2,9 +2,6 @@
 
 #include <functional>
 
-namespace engine {
-class Scene;
-}  // namespace engine
 class CommonLayer;
 class LobbyPopupView;
 
@@ -17,8 +14,7 @@ inline const char* const kMessage =
 // Opens the offer at z 1001; YES leaves for the arena, NO runs onNo. Both close it.
 LobbyPopupView* show(CommonLayer* layer, const std::function<void()>& onNo);
 
-// Where YES leads, and battles against other players end.
-engine::Scene* arenaScene();
+// Where YES leads: the arena.
 void openArena();
 
 }  // namespace ArenaInvitation
