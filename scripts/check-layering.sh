@@ -25,10 +25,11 @@ bridge/            ; -                ; ^SDL|^(curl|rapidjson|openssl|minizip)/|
 server/            ; -                ; ^(engine|Classes|bridge|app|tools|tests)/|^libs/LxLib/(network|ui)/ ; the server uses the cipher of LxLib, never engine or UI code
 server/            ; -                ; ^SDL|^(curl|openssl|minizip)/|^(unzip|zip|ioapi|tinyxml2|jni)\.h$ ; the server uses cpp-httplib, SQLite and rapidjson
 tools/             ; -                ; ^(engine|Classes|bridge|app|tests)/|^libs/LxLib/ ; the asset generator stands apart from the game
+android/           ; -                ; ^(app|server|tools|tests)/ ; the library of the phone holds the game, not the desktop app or the server
 '
 
 rooms=()
-for room in engine libs Classes bridge server tools app; do
+for room in engine libs Classes bridge server tools app android; do
   [ -d "$room" ] && rooms+=("$room")
 done
 ((${#rooms[@]})) || { echo "check-layering: no rooms under $ROOT" >&2; exit 2; }
