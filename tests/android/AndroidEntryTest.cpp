@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "server/GameServer.h"
+#include "engine/base/AutoreleasePool.h"
+#include "tests/server/ServerHarness.h"
 
 // The JVM handles its own SIGSEGVs and keeps its memory until the process ends.
 extern "C" const char* __asan_default_options() {
@@ -168,38 +171,47 @@ fs::path scratch(const std::string& name) {
     return dir;
 }
 
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool nonEmptyFile(const fs::path& path) {
     std::error_code ignored;
     return fs::exists(path, ignored) && fs::file_size(path, ignored) > 0;
 }
 
-// Where the host's touches land on a 960 x 640 surface (pixels, y down): the layout the game draws.
-constexpr float kNameBox[] = {480, 340};
-constexpr float kNameOk[] = {480, 438};
-constexpr float kStorySkip[] = {928, 580};
-constexpr float kNewCardOk[] = {632, 520};
+// A small phone: the game's 960 x 640 design drawn at half scale (the software renderer's time goes into
+// pixels). Where the host's touches land on it, in surface pixels, y down: the layout the game draws.
+constexpr int kSurfaceWidth = 480;
+constexpr int kSurfaceHeight = 320;
+constexpr float kNameBox[] = {240, 170};
+constexpr float kNameOk[] = {240, 219};
+constexpr float kStorySkip[] = {464, 290};
+constexpr float kNewCardOk[] = {316, 260};
+constexpr float kMore[] = {450, 287};
+constexpr float kShop[] = {450, 187};
+constexpr float kGemsTab[] = {367, 30};
+constexpr float kFirstGems[] = {62, 205};
+constexpr float kShopClose[] = {456, 24};
 
 }  // namespace
 
 TEST(AndroidEntry, TheHostActivityPlaysANewDeviceToTheLobbyGoesAwayAndComesBack) {
     fs::path folder = scratch("android-entry");
-    fs::path db = folder / "server.db";
-    server::ServerOptions options;
-    options.dbPath = db.string();
-    options.seed = 17;
-    server::GameServer gameServer;
-    std::string error;
-    ASSERT_TRUE(gameServer.start(options, &error)) << error;
+    servertest::TestServer gameServer("android-entry-server", 17);
+    ASSERT_TRUE(gameServer.start());
+    const fs::path db = gameServer.dbPath();
     // The game reads its servers' addresses once, when the library loads.
-    setenv("ORVANTA_SERVER", gameServer.gameServerBase().c_str(), 1);
-    setenv("ORVANTA_PROMO_SERVER", gameServer.promotionServerBase().c_str(), 1);
+    setenv("ORVANTA_SERVER", gameServer.server().gameServerBase().c_str(), 1);
+    setenv("ORVANTA_PROMO_SERVER", gameServer.server().promotionServerBase().c_str(), 1);
 
     Phone phone;
     ASSERT_TRUE(phone.ready()) << jvmSaid();
     jstring assets = phone.text(ORVANTA_TEST_ASSETS);
     jstring writable = phone.text((folder / "files").string());
-    ASSERT_TRUE(phone.callVoid("create", "(Ljava/lang/String;Ljava/lang/String;III)V", assets, writable, 960,
-                               640, 240));
+    ASSERT_TRUE(phone.callVoid("create", "(Ljava/lang/String;Ljava/lang/String;III)V", assets, writable,
+                               kSurfaceWidth, kSurfaceHeight, 1000));
     ASSERT_TRUE(phone.frames(60)) << "the render thread draws: " << jvmSaid();
     EXPECT_EQ(phone.count("surface refused"), 0);
 
@@ -262,10 +274,44 @@ TEST(AndroidEntry, TheHostActivityPlaysANewDeviceToTheLobbyGoesAwayAndComesBack)
     EXPECT_TRUE(phone.saveFrame(folder / "5-back.png"));
     EXPECT_FALSE(phone.callBool("back", "()Z")) << "the game leaves the back key to the activity";
 
+    // The shop's first gems, bought from the store: the host sends the receipt to the game server as a
+    // phone's store code would, and hands the server's answer to the game from a thread of its own.
+    const long long gemsBefore = queryNumber(db, "SELECT cash FROM users WHERE name = 'jvm player'");
+    ASSERT_TRUE(phone.tap(kMore[0], kMore[1]) && phone.frames(90));
+    ASSERT_TRUE(phone.tap(kShop[0], kShop[1]) && phone.frames(120));
+    ASSERT_TRUE(phone.tap(kGemsTab[0], kGemsTab[1]) && phone.frames(60));
+    EXPECT_TRUE(phone.saveFrame(folder / "6-shop.png"));
+    ASSERT_TRUE(phone.tap(kFirstGems[0], kFirstGems[1]) && phone.frames(30));
+    const std::string asked = phone.callString("purchaseAsked");
+    ASSERT_FALSE(asked.empty()) << "no purchase reached the host";
+    const std::string product = asked.substr(0, asked.find(':'));
+    const int userId = std::atoi(asked.substr(asked.find(':') + 1).c_str());
+    const std::string receipt =
+        "store=jvm&product=" + product + "&user=" + std::to_string(userId) + "&transaction=1";
+    std::string answer;
+    {
+        servertest::Client store(gameServer);
+        answer = store.send(Endpoint::kVerifyReceipt, {userId, product, receipt}).body;
+        engine::AutoreleasePool::current().clear();
+    }
+    ASSERT_NE(answer.find("\"status\""), std::string::npos) << answer;
+    jstring receiptText = phone.text(receipt);
+    jstring answerText = phone.text(answer);
+    ASSERT_TRUE(
+        phone.callBool("answerPurchase", "(Ljava/lang/String;Ljava/lang/String;)Z", receiptText, answerText));
+    ASSERT_TRUE(phone.frames(90));
+    ASSERT_TRUE(phone.tap(kShopClose[0], kShopClose[1]) && phone.frames(90));
+    EXPECT_TRUE(phone.saveFrame(folder / "7-bought.png"));
+    EXPECT_GT(queryNumber(db, "SELECT cash FROM users WHERE name = 'jvm player'"), gemsBefore);
+
     ASSERT_TRUE(phone.callVoid("destroy", "()V"));
     gameServer.stop();
 
-    for (const char* picture : {"1-name.png", "2-story.png", "3-new-card.png", "4-lobby.png", "5-back.png"})
+    // The receipt went into the paylog cache and out again once the answer was in.
+    EXPECT_NE(readFile(folder / "files" / "UserDefault.xml").find("\"pCache\" value=\"\""),
+              std::string::npos);
+    for (const char* picture : {"1-name.png", "2-story.png", "3-new-card.png", "4-lobby.png", "5-back.png",
+                                "6-shop.png", "7-bought.png"})
         EXPECT_TRUE(nonEmptyFile(folder / picture)) << picture;
     // Every host method the game reached was found under its signature; -Xcheck:jni found nothing wrong.
     for (const char* call :

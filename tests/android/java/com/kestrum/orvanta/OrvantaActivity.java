@@ -102,6 +102,9 @@ public class OrvantaActivity {
         return titles.toString();
     }
 
+    // "product:user" of the purchase waiting for its answer, "" when none waits.
+    public static String purchaseAsked() { return purchaseHandle == 0 ? "" : purchasedProduct + ":" + purchasingUser; }
+
     // The store's answer to the last purchase: the receipt kept in the paylog cache until the game
     // server's answer is handed over.
     public static boolean answerPurchase(String receipt, String serverAnswer) throws InterruptedException {
@@ -132,7 +135,7 @@ public class OrvantaActivity {
     public static void create(String assets, String writable, int width, int height, int framesPerSecond) {
         System.loadLibrary("orvanta");
         running = true;
-        final long framePause = 1000L / Math.max(1, framesPerSecond);
+        final long framePause = 1000L / Math.max(1, Math.min(1000, framesPerSecond));
         renderThread = new Thread(() -> {
             OrvantaRenderer.nativeSetPaths(assets, writable);
             boolean started = OrvantaRenderer.nativeInit(width, height);
