@@ -130,10 +130,13 @@ public class OrvantaActivity {
     private static volatile long frames;
     private static Thread renderThread;
 
+    // JNI_OnLoad binds the host and the renderer; the caller's thread then drives the renderer itself.
+    public static void load() { System.loadLibrary("orvanta"); }
+
     // Loads the library (JNI_OnLoad binds the host and the renderer), then starts the render thread,
     // whose first event makes the surface. `framesPerSecond` paces it; a phone draws at 60.
     public static void create(String assets, String writable, int width, int height, int framesPerSecond) {
-        System.loadLibrary("orvanta");
+        load();
         running = true;
         final long framePause = 1000L / Math.max(1, Math.min(1000, framesPerSecond));
         renderThread = new Thread(() -> {
