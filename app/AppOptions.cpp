@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "AssetsDir.h"
+
 namespace {
 
 // Sets one option from its value; an error message when the value does not fit, else null.
@@ -23,6 +25,11 @@ const char* setText(AppOptions& o, const std::string& value) {
 template <bool AppOptions::*field>
 const char* turnOn(AppOptions& o, const std::string&) {
     o.*field = true;
+    return nullptr;
+}
+
+const char* useLabelledPack(AppOptions& o, const std::string&) {
+    o.assetsDir = ORVANTA_LABELLED_ASSETS_DIR;
     return nullptr;
 }
 
@@ -69,6 +76,9 @@ constexpr OptionRow kOptions[] = {
      setText<&AppOptions::promoServerUrl>},
     {"--assets", "DIR", "asset pack folder (default: the placeholder pack the build generated)",
      setText<&AppOptions::assetsDir>},
+    {"--asset-labels", nullptr,
+     "use the labelled placeholder pack, file names on the pictures (target assets_labelled)",
+     useLabelledPack},
     {"--data-dir", "DIR", "writable folder for settings, downloads and the embedded server's database",
      setText<&AppOptions::dataDir>},
     {"--size", "WxH", "window size in pixels (default 960x640)", setSize},

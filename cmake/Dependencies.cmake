@@ -24,3 +24,8 @@ if(NOT TARGET RapidJSON::RapidJSON)
   add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)
   target_include_directories(RapidJSON::RapidJSON INTERFACE ${RapidJSON_INCLUDE_DIRS} ${RAPIDJSON_INCLUDE_DIRS})
 endif()
+# rapidjson 1.1 adds an offset to a null pointer on its stack's first push (harmless, fixed upstream), which
+# clang's undefined-behaviour sanitizer stops at: every user of rapidjson keeps that one check off.
+if(ORVANTA_SANITIZE MATCHES "undefined")
+  set_property(TARGET RapidJSON::RapidJSON APPEND PROPERTY INTERFACE_COMPILE_OPTIONS -fno-sanitize=pointer-overflow)
+endif()

@@ -2,7 +2,5 @@
 # into the fuzzer itself so that libFuzzer sees their coverage.
 file(GLOB _packet_sources ${CMAKE_SOURCE_DIR}/Classes/Protocol/*Packet*.cpp)
 set(_parser_source ${CMAKE_SOURCE_DIR}/Classes/Protocol/ResponseParser.cpp)
-# rapidjson 1.1 adds an offset to a null pointer on its stack's first push (harmless, fixed upstream).
-set_source_files_properties(${_parser_source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=pointer-overflow)
 orvanta_add_fuzzer(fuzz_parse SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/protocol/ParseFuzzer.cpp ${_parser_source}
   ${_packet_sources} LIBS engine RapidJSON::RapidJSON)

@@ -16,6 +16,7 @@ engine/            ; -                ; ^(Classes|libs|bridge|app|server|tools|t
 engine/            ; -                ; ^(curl|rapidjson|openssl|minizip)/|^(unzip|zip|ioapi|httplib|sqlite3|jni)\.h$ ; the engine uses SDL2 and tinyxml2 only
 libs/LxLib/        ; -                ; ^(Classes|bridge|app|server|tools|tests)/ ; the toolkit stands below the game and the hosts
 libs/LxLib/        ; -                ; ^rapidjson/|^(httplib|sqlite3|jni|tinyxml2)\.h$ ; the toolkit uses libcurl, minizip and OpenSSL only
+libs/GameData/     ; -                ; ^(engine|Classes|bridge|app|server|tools|tests|android)/|^libs/LxLib/|^SDL|^(curl|openssl|minizip)/ ; the shared facts build alone, for the server and the asset generator
 libs/LxLib/crypto/ ; -                ; ^(engine|libs/LxLib/network|libs/LxLib/ui)/|^SDL|^curl/ ; the cipher builds without the engine, so the server can link it
 Classes/           ; -                ; ^(app|server|tools|tests)/ ; the game knows neither the app nor the server nor the tools
 Classes/           ; -                ; ^SDL|^(openssl|minizip)/|^(unzip|zip|ioapi|httplib|sqlite3|tinyxml2)\.h$ ; the game reaches outside services through the engine, the toolkit and the bridge

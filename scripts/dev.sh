@@ -23,6 +23,49 @@ configure() { # dir, extra cmake args...
   cmake -S "$ROOT" -B "$dir" "${LAUNCHER[@]}" "$@" >/dev/null
 }
 
+# The HTTP client, the engine-thread queue and the reference server's concurrent cases under
+# ThreadSanitizer (only the suites that hold them are built).
+threaded_tests() {
+  configure "$ROOT/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_BENCH=OFF -DORVANTA_SANITIZE=thread
+  cmake --build "$ROOT/build/tsan" -j "$JOBS" --target lxlib_tests engine_tests server_tests
+  echo "== threaded tests with the thread sanitizer"
+  TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+    ctest --test-dir "$ROOT/build/tsan" --output-on-failure -j "$JOBS" --timeout 600 \
+    -R '^(HttpClientTest|SchedulerTest|ServerLifeTest|ServerGuardTest)\.'
+}
+
+build_fuzzers() {
+  configure "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DORVANTA_TESTS=OFF -DORVANTA_BENCH=OFF -DORVANTA_FUZZ=ON "-DORVANTA_SANITIZE=address;undefined"
+  cmake --build "$ROOT/build/fuzz" -j "$JOBS"
+}
+
+# Each libFuzzer target for the given seconds, over the corpus it grew before and its saved seeds.
+run_fuzzers() { # seconds
+  build_fuzzers
+  for f in "$ROOT"/build/fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    corpus="$ROOT/build/fuzz/corpus/$(basename "$f")"
+    mkdir -p "$corpus"
+    seeds="$ROOT/fuzz/seeds/$(basename "$f")"
+    log="$ROOT/build/fuzz/$(basename "$f").log"
+    echo "== $(basename "$f") for ${1}s (log: $log)"
+    if ! "$f" -max_total_time="$1" -print_final_stats=1 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) >"$log" 2>&1; then
+      tail -n 80 "$log"
+      echo "fuzz target $(basename "$f") failed" >&2
+      return 1
+    fi
+    grep -E 'DONE|stat::number_of_executed_units|stat::peak_rss_mb' "$log" || true
+  done
+}
+
+# A short fuzz run of every target, then the clang-built server must start, read its data and answer.
+fuzz_smoke() { # seconds per target
+  run_fuzzers "$1"
+  echo "== the server built by clang with the sanitizers starts"
+  bash "$ROOT/scripts/server-smoke.sh" "$ROOT/build/fuzz/server/orvanta-server"
+}
+
 case "$cmd" in
   run)
     configure "$ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DORVANTA_TESTS=OFF -DORVANTA_BENCH=OFF
@@ -31,7 +74,9 @@ case "$cmd" in
     ;;
   test)
     # The suite twice: under the address and undefined-behaviour sanitizers, and plain in Release, where
-    # a test that only passes because a sanitizer keeps freed memory apart shows up.
+    # a test that only passes because a sanitizer keeps freed memory apart shows up. Then the threaded
+    # parts under the thread sanitizer, every fuzz target briefly over its saved corpus, and the server
+    # built by clang with the undefined-behaviour sanitizer must start.
     configure "$ROOT/build/test" -DCMAKE_BUILD_TYPE=Debug -DORVANTA_BENCH=OFF "-DORVANTA_SANITIZE=address;undefined"
     configure "$ROOT/build/release-test" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BENCH=OFF -DORVANTA_SANITIZE=
     cmake --build "$ROOT/build/test" -j "$JOBS"
@@ -43,6 +88,8 @@ case "$cmd" in
     ctest --test-dir "$ROOT/build/test" --output-on-failure -j "$JOBS" --timeout 600
     echo "== tests in Release"
     ctest --test-dir "$ROOT/build/release-test" --output-on-failure -j "$JOBS" --timeout 600
+    threaded_tests
+    fuzz_smoke "${FUZZ_SECONDS:-15}"
     ;;
   bench)
     configure "$ROOT/build/bench" -DCMAKE_BUILD_TYPE=Release -DORVANTA_TESTS=OFF
@@ -53,18 +100,7 @@ case "$cmd" in
     done
     ;;
   fuzz)
-    secs="${1:-60}"
-    configure "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DORVANTA_TESTS=OFF -DORVANTA_BENCH=OFF -DORVANTA_FUZZ=ON "-DORVANTA_SANITIZE=address;undefined"
-    cmake --build "$ROOT/build/fuzz" -j "$JOBS"
-    for f in "$ROOT"/build/fuzz/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
-      corpus="$ROOT/build/fuzz/corpus/$(basename "$f")"
-      mkdir -p "$corpus"
-      seeds="$ROOT/fuzz/seeds/$(basename "$f")"
-      echo "== $(basename "$f") for ${secs}s"
-      "$f" -max_total_time="$secs" -print_final_stats=1 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" )
-    done
+    run_fuzzers "${1:-60}"
     ;;
   *)
     echo "usage: dev.sh run|test|bench|fuzz" >&2

@@ -2,6 +2,7 @@
 // and a bad argument is refused with a message naming it instead of starting with a guess.
 #include <gtest/gtest.h>
 
+#include "AssetsDir.h"
 #include "app/AppOptions.h"
 
 namespace {
@@ -82,10 +83,22 @@ TEST(AppOptionsParsing, ABadArgumentIsRefusedByName) {
 TEST(AppOptionsParsing, TheHelpListsEveryOptionOnce) {
     std::string usage = AppOptions::usage();
     for (const char* name :
-         {"--server ", "--promo-server", "--assets", "--data-dir", "--size", "--headless", "--time-scale",
-          "--seed", "--server-config", "--script", "--autoplay", "--screenshots", "--help"}) {
+         {"--server ", "--promo-server", "--assets", "--asset-labels", "--data-dir", "--size", "--headless",
+          "--time-scale", "--seed", "--server-config", "--script", "--autoplay", "--screenshots", "--help"}) {
         size_t at = usage.find(std::string("  ") + name);
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(usage.find(std::string("  ") + name, at + 1), std::string::npos) << name;
     }
+}
+
+TEST(AppOptions, TheLabelSwitchPicksTheLabelledPackAndAGivenPackStillWins) {
+    ParsedOptions labelled = parseAppOptions({"--asset-labels"});
+    ASSERT_TRUE(labelled.options) << labelled.error;
+    EXPECT_EQ(labelled.options->assetsDir, ORVANTA_LABELLED_ASSETS_DIR);
+    ParsedOptions given = parseAppOptions({"--asset-labels", "--assets", "/packs/real"});
+    ASSERT_TRUE(given.options) << given.error;
+    EXPECT_EQ(given.options->assetsDir, "/packs/real");
+    ParsedOptions plain = parseAppOptions({});
+    ASSERT_TRUE(plain.options);
+    EXPECT_TRUE(plain.options->assetsDir.empty());
 }
