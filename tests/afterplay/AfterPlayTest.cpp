@@ -17,7 +17,7 @@
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
-#include "Classes/Scenes/LobbyScene.h"
+#include "Classes/Scenes/ArenaScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/scene/Label.h"
@@ -372,7 +372,7 @@ TEST_F(UserLevelUpTest, YesLeavesForTheArenaWithoutTheCards) {
     Scene* running = harness.runningScene();
     ASSERT_NE(nullptr, running);
     ASSERT_FALSE(running->getChildren().empty());
-    EXPECT_NE(nullptr, dynamic_cast<LobbyScene*>(running->getChildren().at(0)));
+    EXPECT_NE(nullptr, dynamic_cast<ArenaScene*>(running->getChildren().at(0)));
     EXPECT_EQ((std::vector<std::string>{"banner shown", "lists"}), log);
 }
 

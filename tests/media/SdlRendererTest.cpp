@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "tests/media/MediaFixture.h"
 
@@ -336,6 +337,57 @@ TEST(SdlRenderer, APictureChangedMidFrameIsRefreshedInPlace) {
     renderer->endFrame();
     expectPixels(*renderer, {{25, 25, kGreen}, {75, 75, kGreen}, {75, 25, kBlack}});
     EXPECT_EQ(renderer->getGeometryCallCount(), 1);
+}
+
+Color4B redGreenHalves(int x, int) {
+    return x < 4 ? kRed : kGreen;
+}
+
+// A picture read from a file keeps no pixels of its own once uploaded, and still draws: in later frames
+// and on a renderer made after the first is gone (it reads its file again). A picture made in memory
+// (a font page) keeps its pixels to grow.
+TEST_F(MediaTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded) {
+    writePng("halves.png", 8, 8, &redGreenHalves);
+    Texture2D* picture = TextureCache::getInstance()->addImage(path("halves.png"));
+    ASSERT_NE(picture, nullptr);
+    picture->retain();
+    picture->setAliasTexParameters();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    Texture2D* page = Texture2D::createWithSurface(surface, "page");
+    page->retain();
+    EXPECT_TRUE(picture->hasSurface());
+
+    for (int renderer = 0; renderer < 2; ++renderer) {
+        SCOPED_TRACE(renderer);
+        auto sdl = SdlRenderer::createOffscreen(kSize, kSize);
+        ASSERT_NE(sdl, nullptr);
+        for (int frame = 0; frame < 2; ++frame) {
+            sdl->beginFrame(kBlack);
+            sdl->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, picture));
+            sdl->drawQuad(quadOver(Rect(50, 50, 50, 50), kWhite, page));
+            sdl->endFrame();
+            expectPixels(*sdl, {{10, 10, kRed}, {40, 10, kGreen}, {75, 75, kBlue}, {75, 25, kBlack}});
+            EXPECT_FALSE(picture->hasSurface());
+            EXPECT_TRUE(page->hasSurface());
+        }
+    }
+    EXPECT_EQ(picture->getPixelsWide(), 8);
+    EXPECT_EQ(picture->getContentSize().height, 8.0f);
+
+    // A file gone since: one log line, and the picture stays blank instead of failing every frame.
+    std::remove(path("halves.png").c_str());
+    auto sdl = SdlRenderer::createOffscreen(kSize, kSize);
+    for (int frame = 0; frame < 2; ++frame) {
+        sdl->beginFrame(kBlack);
+        sdl->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, picture));
+        sdl->endFrame();
+    }
+    expectPixels(*sdl, {{10, 10, kBlack}});
+    EXPECT_EQ(countLogLines("cannot read"), 1);
+    TextureCache::getInstance()->removeTexture(picture);
+    picture->release();
+    page->release();
 }
 
 TEST(SdlRenderer, TexturesAndRendererMayGoInEitherOrder) {

@@ -157,7 +157,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         // The picture changed (a font page took new glyphs): refresh the copy in place, so quads already
         // gathered with it stay valid.
         SDL_Surface* surface = texture->getSurface();
-        if (SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
+        if (surface && SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
             entry->version = texture->getSurfaceVersion();
             return entry->sdlTexture;
         }
@@ -165,6 +165,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     }
     // Same layout as the engine's surfaces, so a changed picture can be copied straight in.
     SDL_Surface* surface = texture->getSurface();
+    if (!surface) return nullptr;
     SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           surface->w, surface->h);
     if (made && SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) != 0) {
@@ -182,6 +183,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         auto* dying = static_cast<TextureEntry*>(handle);
         dying->owner->forget(dying);
     });
+    texture->dropSurfaceAfterUpload();
     return made;
 }
 
@@ -216,7 +218,6 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::drawQuad(const QuadCommand& quad) {
     SDL_Texture* sdlTexture = nullptr;
     if (quad.texture) {
-        if (!quad.texture->getSurface()) return;
         sdlTexture = textureFor(quad.texture);
         if (!sdlTexture) return;
     }
