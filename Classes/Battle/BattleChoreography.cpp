@@ -117,12 +117,16 @@ void addParticle(Node* card, const char* file, const Vec2& at) {
     card->addChild(particle, kEffectZ);
 }
 
-FiniteTimeAction* shake() {
+}  // namespace
+
+FiniteTimeAction* shakeAction() {
     return Repeat::create(
         Sequence::create(MoveBy::create(0.03f, Vec2(-15, -10)), MoveBy::create(0.03f, Vec2(30, 20)),
                          MoveBy::create(0.03f, Vec2(-15, -10))),
         2);
 }
+
+namespace {
 
 // The number that rises off a card: "-12" for damage, "+40" for a heal.
 void addNumber(CardSprite* card, const std::string& text, float dy) {
@@ -138,7 +142,7 @@ void addNumber(CardSprite* card, const std::string& text, float dy) {
 void strike(CardSprite* card, float percent, const std::string& number, float labelDy) {
     if (!card) return;
     card->setHpData(percent);
-    card->runAction(shake());
+    card->runAction(shakeAction());
     addNumber(card, number, labelDy);
 }
 

@@ -6,6 +6,9 @@
 
 #include "Classes/Battle/ReplayStepper.h"
 
+namespace engine {
+class FiniteTimeAction;
+}  // namespace engine
 class CardSprite;
 class CommonUtil;
 
@@ -17,6 +20,9 @@ using CardRows = std::array<std::array<CardSprite*, kPlaces>, 2>;
 
 // Where the cards rest between actions; an action raises the cards it uses above it and puts them back.
 constexpr int kRestZ = 5;
+
+// A card or view shaken by a hit: twice (-15, -10), (+30, +20), (-15, -10), 0.03 s each, back where it was.
+engine::FiniteTimeAction* shakeAction();
 
 // The text a stat change shows over each card, from the actor's first skill code; empty for any other.
 std::string statLabelText(int skill1, bool raise);

@@ -19,12 +19,13 @@ inline Side otherSide(Side side) {
 // The log's kind number: 1..5 name a skill, anything else is a plain attack.
 enum class ActionKind { kPlain, kPower, kSpeed, kStatChange, kHeal, kFire };
 
-// What a side shows in its five places: its owner number and each place's full strength (0 for an empty
-// placeholder place).
+// What a side shows in its five places: its owner number, which places hold a card (the others hold an
+// empty placeholder) and each card's full strength.
 struct SideSetup {
     int owner = 0;
+    std::array<bool, kPlaces> real{};
     std::array<double, kPlaces> strength{};
-    bool isReal(int place) const { return place >= 0 && place < kPlaces && strength[place] > 0; }
+    bool isReal(int place) const { return place >= 0 && place < kPlaces && real[static_cast<size_t>(place)]; }
 };
 
 struct BattleSetup {

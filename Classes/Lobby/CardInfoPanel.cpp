@@ -44,6 +44,22 @@ Label* addLabel(Node* parent, const char* font, const std::string& text, const V
     return label;
 }
 
+// "new(" then the arrow of the change, then "change)", one after the other from the stat's place.
+void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
+    Label* value = addLabel(frame, fonts::kOutline18, toScoreString(now) + "(", position);
+    if (!value) return;
+    float x = position.x + value->getContentSize().width;
+    const int change = now - before;
+    if (Sprite* arrow = Sprite::createWithSpriteFrameName(change >= 1 ? "arrow_up.png" : "arrow_down.png")) {
+        arrow->setAnchorPoint(Vec2(0, 0.5f));
+        arrow->setPosition(x + 2, position.y);
+        frame->addChild(arrow);
+        x += arrow->getContentSize().width + 4;
+    }
+    addLabel(frame, fonts::kOutline18, toScoreString(change < 0 ? -change : change) + ")",
+             Vec2(x, position.y));
+}
+
 }  // namespace
 
 namespace CardInfoPanel {
@@ -73,8 +89,9 @@ std::string skillName(int skillType, int skill1) {
     return "Magic";
 }
 
-void addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats) {
-    if (!frame || !card) return;
+Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats, const DragonPacket* before) {
+    Parts parts;
+    if (!frame || !card) return parts;
     if (CardSprite* picture = CardSprite::createWithSpriteFrameName(card->clone())) {
         picture->setWidth(kCardWidth);
         picture->setPosition(154, 310);
@@ -87,7 +104,10 @@ void addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats) {
     GrowthBar::addTo(frame, *card, GrowthBar::Kind::kLevel, Vec2(517, 423));
     if (stats == StatLines::kShown) {
         for (const StatLine& stat : kStats)
-            addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
+            if (before)
+                addComparedStat(frame, (card->*stat.value)(), (before->*stat.value)(), stat.position);
+            else
+                addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
     }
 
     addLabel(frame, fonts::kOutline33, "COST", Vec2(304, 144), kGold);
@@ -107,10 +127,11 @@ void addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats) {
     addLabel(frame, fonts::kOutline23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100),
              kGold);
     addLabel(frame, fonts::kOutline23, "LEVEL", Vec2(48, 70), kGold);
-    addLabel(frame, fonts::kOutline23, stringf("%d/%d", card->skill_level, kMaxSkillLevel), Vec2(196, 70),
-             Color3B::WHITE, Vec2(0.5f, 0.5f));
+    parts.skillLevel = addLabel(frame, fonts::kOutline23, stringf("%d/%d", card->skill_level, kMaxSkillLevel),
+                                Vec2(196, 70), Color3B::WHITE, Vec2(0.5f, 0.5f));
     addLabel(frame, fonts::kOutline23, "XP", Vec2(48, 40), kGold);
-    GrowthBar::addTo(frame, *card, GrowthBar::Kind::kSkill, Vec2(193, 45));
+    parts.skillBar = GrowthBar::addTo(frame, *card, GrowthBar::Kind::kSkill, Vec2(193, 45));
+    return parts;
 }
 
 }  // namespace CardInfoPanel

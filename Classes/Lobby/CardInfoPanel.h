@@ -6,8 +6,10 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Label;
 class Node;
-}
+class ProgressTimer;
+}  // namespace engine
 class DragonPacket;
 
 // The card information panel drawn on a popup frame: the card, level and experience, the five stats,
@@ -34,8 +36,16 @@ struct StatLine {
 };
 const std::vector<StatLine>& statLines();
 
-// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left.
-void addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont,
-           StatLines stats = StatLines::kShown);
+// The parts a caller animates afterwards.
+struct Parts {
+    engine::Label* skillLevel = nullptr;
+    engine::ProgressTimer* skillBar = nullptr;
+};
+
+// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left. With
+// the card as it was before an operation, each stat line also shows its change: "new(", an up arrow for
+// a gain of 1 or more (else a down arrow), "size of the change)".
+Parts addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont,
+            StatLines stats = StatLines::kShown, const DragonPacket* before = nullptr);
 
 }  // namespace CardInfoPanel

@@ -13,7 +13,7 @@ constexpr bool kKeep = false;
 constexpr bool kRearm = true;
 constexpr StateRule kUsual = StateRule::kCurrentBecomesOrigin;
 constexpr StateRule kUserOnly = StateRule::kUserFromAnswerOnly;
-constexpr StateRule kKeepOrigin = StateRule::kCurrentOnly;
+constexpr StateRule kKeepOrigin = StateRule::kCurrentUserOnly;
 
 using E = Endpoint;
 

@@ -45,10 +45,8 @@ void applyState(const EndpointInfo& endpoint, const PacketMap& packets) {
         StaticVars::setLoginUserPacket(user);
         return;
     }
-    if (endpoint.state == StateRule::kCurrentOnly) {
+    if (endpoint.state == StateRule::kCurrentUserOnly) {
         StaticVars::replace(StaticVars::s_userPacket, user);
-        StaticVars::replace(StaticVars::s_dragonPacket,
-                            packetAt<DragonListPacket>(&packets, "DRAGONLIST_PACKET"));
         return;
     }
     StaticVars::replaceUserPacket(user);

@@ -5,6 +5,8 @@
 #include "Classes/Battle/AfterBattle.h"
 #include "Classes/Battle/BattleChoreography.h"
 #include "Classes/Battle/BattleExits.h"
+#include "Classes/Battle/BattleSides.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -53,30 +55,15 @@ size_t sideIndex(Side side) {
     return static_cast<size_t>(side);
 }
 
-// Full strength of a card: the bars show hit points as a share of it.
-double strengthOf(const DragonPacket* card) {
-    if (!card || card->dragon_id == 0) return 0;
-    return (card->origin_strength + card->increase_strength) * card->enhance_ratio;
-}
-
 }  // namespace
 
 Scene* BattleScene::scene(int mode) {
-    Scene* scene = Scene::create();
-    BattleScene* layer = BattleScene::create(mode);
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(create(mode));
 }
 
 BattleScene* BattleScene::create(int mode) {
     auto* layer = new BattleScene(mode);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return keepIfBuilt(layer, layer->init());
 }
 
 BattleScene::BattleScene(int mode) : _mode(mode) {}
@@ -148,17 +135,20 @@ void BattleScene::initMainView() {
     addSideBars();
 
     const DoMissionPacket* step = StaticVars::s_domissionPacket;
-    _setup.player.owner = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-    _setup.opponent.owner = step ? step->opponent_id : 0;
+    const int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
+    static const Vector<DragonPacket*> kNoCards;
+    _setup = battle::setupOf(userId, _battleDeck->list, step ? step->opponent_id : 0,
+                             step ? step->dragons : kNoCards);
+    // A card whose picture is missing stays off the stage, and so do the rows that reach it.
     for (Side side : {Side::kPlayer, Side::kOpponent}) {
         battle::SideSetup& setup = side == Side::kPlayer ? _setup.player : _setup.opponent;
         for (int place = 0; place < battle::kPlaces; ++place) {
-            CardSprite* card = getCard(side, place);
-            setup.strength[static_cast<size_t>(place)] = strengthOf(card ? card->getPacket() : nullptr);
+            const CardSprite* card = getCard(side, place);
+            setup.real[static_cast<size_t>(place)] = card && card->getPacket()->dragon_id != 0;
         }
     }
-    static const std::vector<std::vector<double>> kNoRows;
-    _replay = battle::ReplayStepper(battle::BattleLog::read(step ? step->battle_log : kNoRows, _setup));
+    _replay = battle::ReplayStepper(
+        battle::BattleLog::read(step ? step->battle_log : std::vector<std::vector<double>>{}, _setup));
     _stepping = false;
     _resultShown = false;
     _chainStarted = false;
@@ -189,15 +179,15 @@ void BattleScene::buildRows() {
     const Size& view = _battleView->getContentSize();
     const DoMissionPacket* step = StaticVars::s_domissionPacket;
     static const Vector<DragonPacket*> kNoCards;
-    const Vector<DragonPacket*>* sources[] = {&_battleDeck->list, step ? &step->dragons : &kNoCards};
+    const Vector<DragonPacket*>* cardSources[] = {&_battleDeck->list, step ? &step->dragons : &kNoCards};
     releaseRows();
     for (Side side : {Side::kPlayer, Side::kOpponent}) {
         Row& row = _rows[sideIndex(side)];
         const RowPlace& place = kRowPlaces[sideIndex(side)];
-        for (DragonPacket* source : *sources[sideIndex(side)]) {
-            const int slot = source ? source->slot_num : 0;
-            if (slot < 1 || slot > battle::kPlaces || row[static_cast<size_t>(slot - 1)]) continue;
-            CardSprite* card = CardSprite::createWithSpriteFrameName(source->clone());
+        const battle::Places sources = battle::cardsByPlace(*cardSources[sideIndex(side)]);
+        for (size_t at = 0; at < sources.size(); ++at) {
+            CardSprite* card =
+                sources[at] ? CardSprite::createWithSpriteFrameName(sources[at]->clone()) : nullptr;
             if (!card) continue;
             if (side == Side::kPlayer) {
                 card->setRatioLabel(false);
@@ -208,7 +198,7 @@ void BattleScene::buildRows() {
             const float width = card->getContentSize().width * card->getScale();
             card->setPosition(place.fromRight ? view.width + width / 2 : -width / 2, place.rowY(view));
             card->setHpCover();
-            row[static_cast<size_t>(slot - 1)] = card;
+            row[at] = card;
         }
         for (CardSprite*& card : row) {
             if (card) {

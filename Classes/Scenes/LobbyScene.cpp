@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/Common/WindowBlur.h"
@@ -12,7 +13,9 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/CombinationScene.h"
 #include "Classes/Scenes/SummonScene.h"
+#include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -53,24 +56,6 @@ struct MoreButton {
 
 }  // namespace
 
-Scene* LobbyScene::scene() {
-    Scene* scene = Scene::create();
-    LobbyScene* layer = LobbyScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
-}
-
-LobbyScene* LobbyScene::create() {
-    auto* layer = new LobbyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 LobbyScene::LobbyScene()
     : _deck(this),
       _firstSummon(this),
@@ -87,10 +72,7 @@ bool LobbyScene::init() {
 }
 
 void LobbyScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0);
 }
 
 // ---- the main view
@@ -98,9 +80,8 @@ void LobbyScene::onEnter() {
 void LobbyScene::initMainView() {
     getCommonUtil().playBackgroundMusic(kLobbyMusic);
     _isMoreMenuOpen = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addUnderLight();
     _deck.build(_mainView);
@@ -213,7 +194,7 @@ void LobbyScene::addMoreMenu() {
 
 void LobbyScene::onMainButton() {
     if (!_deck.requireCardInSlots()) return;
-    // The world map takes over from here once it is part of the game.
+    replaceFadeScene(WorldMapScene::scene());
 }
 
 void LobbyScene::onSummonButton() {
@@ -221,7 +202,7 @@ void LobbyScene::onSummonButton() {
 }
 
 void LobbyScene::onCardsButton() {
-    // Opens the combination scene once it is part of the game.
+    replaceFadeScene(CombinationScene::scene());
 }
 
 void LobbyScene::onArenaButton() {

@@ -115,8 +115,12 @@ protected:
                 0};
     }
 
+    // Opens the battle and lets its entry reload be answered: on a phone the answer is in long before the
+    // opening ends, and a test must not depend on how fast this machine's threads happen to be.
     BattleScene* open(int mode) {
         harness.runScene(BattleScene::scene(mode));
+        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+        engine::Director::getInstance()->mainLoop(0.0f);  // delivers the answer without moving the clock
         return battle();
     }
     BattleScene* battle() const {

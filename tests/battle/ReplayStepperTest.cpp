@@ -13,13 +13,20 @@ namespace {
 constexpr int kUser = 42;
 constexpr int kOpponent = 1000;
 
+// A side whose places hold cards of these strengths; 0 is an empty place.
+SideSetup side(int owner, const std::array<double, kPlaces>& strengths) {
+    SideSetup out;
+    out.owner = owner;
+    out.strength = strengths;
+    for (size_t place = 0; place < strengths.size(); ++place) out.real[place] = strengths[place] > 0;
+    return out;
+}
+
 // Both sides with cards of strength 100 in every place unless a test empties some.
 BattleSetup fullSides(int opponentOwner = kOpponent) {
     BattleSetup setup;
-    setup.player.owner = kUser;
-    setup.opponent.owner = opponentOwner;
-    setup.player.strength.fill(100);
-    setup.opponent.strength.fill(100);
+    setup.player = side(kUser, {100, 100, 100, 100, 100});
+    setup.opponent = side(opponentOwner, {100, 100, 100, 100, 100});
     return setup;
 }
 
@@ -112,7 +119,7 @@ TEST(ReplayStepper, StepsEachLogAsItsRowsGroupAndRun) {
 
 TEST(ReplayStepper, SkipsEveryRowTheFormatDoesNotDefineAndStillReachesTheEnd) {
     BattleSetup setup = fullSides();
-    setup.opponent.strength[1] = 0;  // a placeholder place
+    setup.opponent.real[1] = false;  // a placeholder place
     Row shortRow = mine(0);
     shortRow.resize(9);
     Row placeSeven = mine(0, 0, 7);
@@ -150,8 +157,8 @@ TEST(ReplayStepper, SkipsEveryRowTheFormatDoesNotDefineAndStillReachesTheEnd) {
 
 TEST(BattleLog, ResolvesUnitsToPlacesByTheOwnerAndHealsOnTheActorsSide) {
     BattleSetup setup = fullSides(0);  // a mission's monsters are owner 0: units 0..4
-    setup.player.strength = {100, 200, 0, 0, 0};
-    setup.opponent.strength = {0, 80, 0, 0, 40};
+    setup.player = side(kUser, {100, 200, 0, 0, 0});
+    setup.opponent = side(0, {0, 80, 0, 0, 40});
     const std::vector<Row> rows = {
         {kUser, kUser + 1, 0, 4, 12.9, 20, 0, 0, 0, 0},  // the player's place 1 hits monster 4
         {0, 4, 1, 43, 30, 150, 0, 0, 0, 0},              // monster 4 hits the player's place 1

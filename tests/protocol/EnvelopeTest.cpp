@@ -355,7 +355,8 @@ TEST_F(ResponseStep, successReplacesUserThenCardsWithTheOldOnesAsOrigin) {
     EXPECT_TRUE(notifications.empty());  // only reload and login re-arm
 }
 
-TEST_F(ResponseStep, theBattleReloadReplacesOnlyTheCurrentPacketsAndKeepsTheOriginsFromBeforeTheBattle) {
+// The battle's answer alone carries the level-up flags of the cards, and the bar shows the user from before.
+TEST_F(ResponseStep, theBattleReloadReplacesOnlyTheCurrentUserAndKeepsBothCardLists) {
     auto* before = DragonListPacket::create();
     before->list.pushBack(DragonPacket::create());
     before->list.at(0)->id = 9;
@@ -364,7 +365,7 @@ TEST_F(ResponseStep, theBattleReloadReplacesOnlyTheCurrentPacketsAndKeepsTheOrig
     EXPECT_TRUE(run(Endpoint::kUserReloadInBattle, kReloadOk).success);
     EXPECT_EQ(StaticVars::s_userPacket->coins, 50);
     EXPECT_EQ(StaticVars::s_originUserPacket->coins, 1);
-    EXPECT_EQ(StaticVars::s_dragonPacket->list.at(0)->id, 1);
+    EXPECT_EQ(StaticVars::s_dragonPacket->list.at(0)->id, 9);
     EXPECT_EQ(StaticVars::s_originDragonPacket->list.at(0)->id, 9);
 }
 

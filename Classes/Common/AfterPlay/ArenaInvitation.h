@@ -14,7 +14,7 @@ inline const char* const kMessage =
 // Opens the offer at z 1001; YES leaves for the arena, NO runs onNo. Both close it.
 LobbyPopupView* show(CommonLayer* layer, const std::function<void()>& onNo);
 
-// Where YES leads.
+// Where YES leads: the arena.
 void openArena();
 
 }  // namespace ArenaInvitation

@@ -36,6 +36,10 @@ namespace LevelUpBanner {
 void lightBurst(Node* view, const CommonUtil& util, const Vec2& at, Node* sprayParent, const Vec2& sprayAt,
                 const Size& sprayArea) {
     util.playEffect(kBurstSound);
+    bursts(view, at, sprayParent, sprayAt, sprayArea);
+}
+
+void bursts(Node* view, const Vec2& at, Node* sprayParent, const Vec2& sprayAt, const Size& sprayArea) {
     // A dense flash from one point, then a few sparks over the banner's width.
     if (ParticleSystem* flash = addBurst(view, at, 9)) {
         flash->setPosVar(Vec2::ZERO);

@@ -33,5 +33,8 @@ engine::Sprite* play(engine::Node* view, const CommonUtil& util, const Style& st
 // sparse spray over the area at z 11 on the parent given.
 void lightBurst(engine::Node* view, const CommonUtil& util, const engine::Vec2& at, engine::Node* sprayParent,
                 const engine::Vec2& sprayAt, const engine::Size& sprayArea);
+// The two bursts without the sound, for a caller that plays its own (the banner of a won battle).
+void bursts(engine::Node* view, const engine::Vec2& at, engine::Node* sprayParent,
+            const engine::Vec2& sprayAt, const engine::Size& sprayArea);
 
 }  // namespace LevelUpBanner

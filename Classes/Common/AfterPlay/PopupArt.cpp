@@ -76,6 +76,20 @@ void addCloseButton(CommonLayer* layer, CommonView* view, Sprite* frame, const s
     }
 }
 
+LobbyPopupView* openQuestion(CommonLayer* layer, const std::string& title, const std::string& message,
+                             const std::function<void()>& onYes, const std::function<void()>& onNo) {
+    LobbyPopupView* view = open(layer, "popup_2.png", CommonLayer::kPopupZOrder);
+    if (!view) return nullptr;
+    Sprite* frame = view->getFrame();
+    addTitle(frame, title);
+    if (Label* text = addLabel(frame, fonts::kOutline25, message, Vec2(16, 177), Vec2(0, 0.5f))) {
+        text->setMaxLineWidth(frame->getContentSize().width - 32);
+        text->setAlignment(TextHAlignment::LEFT);
+    }
+    addYesNo(layer, view, frame, onYes, onNo);
+    return view;
+}
+
 void addYesNo(CommonLayer* layer, CommonView* view, Sprite* frame, const std::function<void()>& onYes,
               const std::function<void()>& onNo) {
     if (!frame) return;

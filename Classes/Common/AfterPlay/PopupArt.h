@@ -32,6 +32,10 @@ engine::Sprite* addHolder(engine::Node* parent, const std::string& frame, const 
 // view.
 void addYesNo(CommonLayer* layer, CommonView* view, engine::Sprite* frame, const std::function<void()>& onYes,
               const std::function<void()>& onNo);
+// A YES / NO question at z 1001 on "popup_2.png": the title, and the message in font 25 anchored at its left
+// middle at (16, 177), as wide as the frame less 32. Null when the frame is missing.
+LobbyPopupView* openQuestion(CommonLayer* layer, const std::string& title, const std::string& message,
+                             const std::function<void()>& onYes, const std::function<void()>& onNo);
 // One button with its label, 5 below its middle; pressing runs the callback and then closes the view.
 void addCloseButton(CommonLayer* layer, CommonView* view, engine::Sprite* frame, const std::string& picture,
                     const engine::Vec2& position, const char* font, const std::string& text,
