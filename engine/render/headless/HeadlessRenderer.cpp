@@ -15,12 +15,8 @@ void HeadlessRenderer::endFrame() {
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
-    HeadlessDraw& draw = _draws.emplace_back();
-    draw.kind = HeadlessDraw::Kind::kQuad;
-    draw.node = quad.node;
-    draw.quad = quad;
-    draw.scissorEnabled = isScissorEnabled();
-    draw.scissorRect = getScissorRect();
+    // Made in place from its parts: the record is written once, not cleared first and filled after.
+    _draws.emplace_back(HeadlessDraw::Kind::kQuad, quad.node, quad, isScissorEnabled(), getScissorRect());
 }
 
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
