@@ -4,7 +4,6 @@
 // Target: keep-alive at least as fast as reconnecting, p99 within a few milliseconds, no failures.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/GameServer.h"
-#include "server/http/Envelope.h"
+#include "bench/server/BenchServer.h"
 
 namespace {
 
@@ -24,33 +22,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 50;
 constexpr auto kRunFor = std::chrono::seconds(2);
 
-// A server with one named player, on a database file of its own.
-struct Fixture {
-    Fixture() {
+// The bench server, and its "user/reload" address on loopback.
+struct Fixture : BenchServer {
+    Fixture() : BenchServer("server-http") {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        folder = std::filesystem::temp_directory_path() / ("bench-server-http-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        server::ServerOptions options;
-        options.dbPath = (folder / "bench.db").string();
-        options.seed = 1;
-        std::string error;
-        if (!gameServer.start(options, &error)) std::abort();
-        gameServer.answer(
-            "/OrvantaTCG/login/loginUser",
-            "loginInfo=" + server::encipherPayload("bench::m::o::en::com.kestrum.orvanta::1.0.0::"));
-        gameServer.answer("/OrvantaTCG/login/checkUserName",
-                          "user_info=" + server::encipherPayload("1::Bencher"));
         url = gameServer.gameServerBase() + "/OrvantaTCG/user/reload";
-        body = "user_data=" + server::encipherPayload("1");
     }
-    ~Fixture() {
-        gameServer.stop();
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-    server::GameServer gameServer;
     std::string url;
-    std::string body;
 };
 
 Fixture& fixture() {
