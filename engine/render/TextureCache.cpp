@@ -24,6 +24,12 @@ void TextureCache::destroyInstance() {
 
 std::string TextureCache::keyFor(const std::string& path) const {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    // A sheet naming a ".pvr.ccz" atlas was read from the ".png" of the same stem; the same name finds it.
+    const std::string pvr = ".pvr.ccz";
+    if (full.empty() && path.size() > pvr.size() &&
+        path.compare(path.size() - pvr.size(), pvr.size(), pvr) == 0)
+        full =
+            FileUtils::getInstance()->fullPathForFilename(path.substr(0, path.size() - pvr.size()) + ".png");
     return full.empty() ? path : full;
 }
 
