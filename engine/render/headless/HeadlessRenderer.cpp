@@ -15,8 +15,7 @@ void HeadlessRenderer::endFrame() {
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
-    // Made in place from its parts: the record is written once, not cleared first and filled after.
-    _draws.emplace_back(HeadlessDraw::Kind::kQuad, quad.node, quad, isScissorEnabled(), getScissorRect());
+    _draws.emplace_back(quad, isScissorEnabled(), getScissorRect());
 }
 
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
