@@ -192,7 +192,7 @@ const ArtRow kRows[] = {
     {"c_blur.png", "effects", drawVeil, 0},
     {"c_battle_bar.png", "effects", drawVeil, 1},
     {"m_bg_0*.jpg", "areas", drawArea},
-    {"m_0*.jpg", "areas", drawArea},
+    {"m_0*.jpg", "areas", drawMissionMap},
     {"f_0*_00.jpg", "areas", drawArea},
     {"f_0*_0*", "area layers", drawLayer},
     {"w_0*_01.png", "areas", drawIsland, 0},

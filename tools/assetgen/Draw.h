@@ -105,6 +105,8 @@ void drawStatArrow(Canvas&, const ArtRow&, const Picture&);
 // DrawScenery.cpp
 void drawBackdrop(Canvas&, const ArtRow&, const Picture&);
 void drawArea(Canvas&, const ArtRow&, const Picture&);
+// An area seen from above with the trail through its mission map's zone markers ("m_01.jpg" .. "m_07.jpg").
+void drawMissionMap(Canvas&, const ArtRow&, const Picture&);
 void drawLayer(Canvas&, const ArtRow&, const Picture&);
 void drawIsland(Canvas&, const ArtRow&, const Picture&);
 void drawVeil(Canvas&, const ArtRow&, const Picture&);
