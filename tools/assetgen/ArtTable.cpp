@@ -121,7 +121,7 @@ const ArtRow kRows[] = {
     {"shop_coin_btn_*.png", "shop", drawProductTile, 1, 0xC08A20},
     {"shop_gem_btn_*.png", "shop", drawProductTile, 2, 0x3A6AC0},
     {"summon_bottom_bar.png", "panels", drawPlate, 0, 0x3A3050},
-    {"summon_cost_bg.png", "panels", drawPlate, 1, 0x2A2438},
+    {"summon_cost_bg.png", "panels", drawPlate, 2, 0xF3E3C0},  // paper: the price is written in brown
     {"summon_ani_light.png", "effects", drawGlowArt, 0, 0xC8A0FF},
     {"summon_ani_*.png", "effects", drawMagicCircle, 1, 0xB080FF},
     {"summon_bg.jpg", "backgrounds", drawBackdrop, kTemple},
@@ -142,8 +142,9 @@ const ArtRow kRows[] = {
     {"shop_coin_bg.png", "panels", drawTabPage, 422, 0x7A5A1A},
     {"shop_gem_bg.png", "panels", drawTabPage, 705, 0x2A4A8A},
     {"l_list_bg.png", "panels", drawInset, 0, 0x3A3050},
-    {"ec_card_bg.png", "panels", drawInset, 0, 0x3A3050},
-    {"ec_list_bg.png", "panels", drawInset, 0, 0x3A3050},
+    // The combine page's trays start a little below their tops, which reach up into the tab row.
+    {"ec_card_bg.png", "panels", drawInset, 20, 0x3A3050},
+    {"ec_list_bg.png", "panels", drawInset, 20, 0x3A3050},
     {"ec_detail_bg.png", "panels", drawInset, 0, 0x3A3050},
     {"battle_my_bg.png", "panels", drawInset, 0, 0x3A3050},
     {"battle_data_bg.png", "panels", drawInset, 0, 0x3A3050},

@@ -63,6 +63,8 @@ void drawPanel(Canvas&, const ArtRow&, const Picture&);
 void drawInset(Canvas&, const ArtRow&, const Picture&);
 void drawTabPage(Canvas&, const ArtRow&, const Picture&);
 void drawPlate(Canvas&, const ArtRow&, const Picture&);
+// The plate of drawPlate across the picture's width, from y down h points.
+void plateBand(Canvas&, const ArtRow&, double y, double h);
 void drawRow(Canvas&, const ArtRow&, const Picture&);
 void drawRibbon(Canvas&, const ArtRow&, const Picture&);
 void drawFrame(Canvas&, const ArtRow&, const Picture&);
