@@ -111,6 +111,15 @@ private:
             [&] { return SceneDriver::frontMostWithText(r.scene(), c.args[0]) != nullptr; },
             "the text \"" + c.args[0] + "\"");
     }
+    static bool waitTag(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, timeoutAt(c, 1), dt,
+            [&] {
+                engine::Node* node = SceneDriver::findByTagPath(r.scene(), c.args[0]);
+                return node && SceneDriver::isShown(node);
+            },
+            "a shown node at " + c.args[0]);
+    }
     static bool expectText(ScriptRunner& r, const Command& c, float) {
         if (SceneDriver::frontMostWithText(r.scene(), c.args[0])) return true;
         return r.fail(c, "the text is not shown");
@@ -188,6 +197,7 @@ private:
     static constexpr Row kRows[] = {
         {"wait-scene", 1, 2, ArgKind::kText, waitScene},
         {"wait-text", 1, 2, ArgKind::kText, waitText},
+        {"wait-tag", 1, 2, ArgKind::kWords, waitTag},
         {"expect-text", 1, 1, ArgKind::kText, expectText},
         {"tap-text", 1, 1, ArgKind::kText, tapText},
         {"tap-tag", 1, 1, ArgKind::kWords, tapTag},
