@@ -10,6 +10,10 @@
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/CombinationScene.h"
+#include "Classes/Scenes/SummonScene.h"
+#include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/action/ActionCamera.h"
 #include "engine/action/ActionEase.h"
@@ -196,15 +200,15 @@ void LobbyScene::addMoreMenu() {
 
 void LobbyScene::onMainButton() {
     if (!_deck.requireCardInSlots()) return;
-    // The world map takes over from here once it is part of the game.
+    replaceFadeScene(WorldMapScene::scene());
 }
 
 void LobbyScene::onSummonButton() {
-    // Opens the summon scene once it is part of the game.
+    replaceFadeScene(SummonScene::scene());
 }
 
 void LobbyScene::onCardsButton() {
-    // Opens the combination scene once it is part of the game.
+    replaceFadeScene(CombinationScene::scene());
 }
 
 void LobbyScene::onArenaButton() {
@@ -214,7 +218,7 @@ void LobbyScene::onArenaButton() {
         return;
     }
     if (!_deck.requireCardInSlots()) return;
-    // The arena takes over from here once it is part of the game.
+    replaceFadeScene(ArenaScene::scene());
 }
 
 void LobbyScene::onMoreButton() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,8 @@ public:
     int hanging() const;
     // True when the two /pair requests were inside the server at the same time.
     bool pairMet() const;
+    // TCP connections that have carried at least one request so far.
+    size_t connections() const;
 
 private:
     std::unique_ptr<httplib::Server> _server;
@@ -41,6 +44,7 @@ private:
     int _pairsInside = 0;
     bool _pairMet = false;
     std::map<std::string, std::string> _files;
+    std::set<int> _clientPorts;
 };
 
 // A port on 127.0.0.1 where nothing listens.
