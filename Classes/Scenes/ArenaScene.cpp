@@ -6,7 +6,6 @@
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -39,15 +38,6 @@ const Vec2 kMiddle(0.5f, 0.5f);
 
 }  // namespace
 
-Scene* ArenaScene::scene() {
-    return sceneWith(create());
-}
-
-ArenaScene* ArenaScene::create() {
-    auto* layer = new ArenaScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 ArenaScene::ArenaScene()
     : _thumbSheets(
           {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
@@ -62,11 +52,8 @@ bool ArenaScene::init() {
 }
 
 void ArenaScene::onEnter() {
-    isStatusBar = false;
-    isLobbyBar = false;
-    isBattleBar = true;
     isBattleBarWide = false;
-    CommonLayer::onEnter();
+    enterWithBars(false, true, false);
     reload();
 }
 
@@ -90,9 +77,8 @@ void ArenaScene::send(Endpoint endpoint, const Payload& fields, Handler handler)
 
 void ArenaScene::initMainView() {
     _isRevenge = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const Size& size = _mainView->getContentSize();
     if (Sprite* background = Sprite::create("battle_bg.jpg")) {
         background->setPosition(size.width / 2, size.height / 2);

@@ -6,7 +6,6 @@
 #include "Classes/Battle/BattleChoreography.h"
 #include "Classes/Battle/BattleExits.h"
 #include "Classes/Battle/BattleSides.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -56,15 +55,6 @@ size_t sideIndex(Side side) {
 }
 
 }  // namespace
-
-Scene* BattleScene::scene(int mode) {
-    return sceneWith(create(mode));
-}
-
-BattleScene* BattleScene::create(int mode) {
-    auto* layer = new BattleScene(mode);
-    return keepIfBuilt(layer, layer->init());
-}
 
 BattleScene::BattleScene(int mode) : _mode(mode) {}
 
@@ -122,9 +112,8 @@ bool BattleScene::wonBattle() const {
 
 void BattleScene::initMainView() {
     removeAllChildren();
-    _battleView = CommonView::create();
+    _battleView = addMainView(kTagBattleView);
     if (!_battleView) return;
-    addChild(_battleView, 0, kTagBattleView);
     if (_battleDeck) _battleDeck->release();
     const DragonListPacket* deck = isPvp() ? StaticVars::s_dragonPacket : StaticVars::s_originDragonPacket;
     _battleDeck = deck ? deck->clone() : DragonListPacket::create();

@@ -5,7 +5,6 @@
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -127,15 +126,6 @@ const std::vector<std::string>& CombinationScene::sheets() {
     return kSheets;
 }
 
-Scene* CombinationScene::scene() {
-    return sceneWith(create());
-}
-
-CombinationScene* CombinationScene::create() {
-    auto* layer = new CombinationScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 // The atlases come with the scene and stay until its back button or its end, whichever is first.
 CombinationScene::CombinationScene() : _sheets(std::make_unique<SheetHold>(sheets())) {}
 
@@ -148,10 +138,7 @@ bool CombinationScene::init() {
 }
 
 void CombinationScene::onEnter() {
-    isStatusBar = true;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -173,9 +160,8 @@ void CombinationScene::send(Endpoint endpoint, const Payload& fields,
 // ---- the main view and the tabs
 
 void CombinationScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
     if (Sprite* blur = addSprite(_mainView, "c_blur.png", Vec2(view.width / 2, view.height / 2), 2)) {

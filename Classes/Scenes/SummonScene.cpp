@@ -1,7 +1,6 @@
 #include "Classes/Scenes/SummonScene.h"
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonView.h"
@@ -47,15 +46,6 @@ struct ChipPlace {
 
 }  // namespace
 
-Scene* SummonScene::scene() {
-    return sceneWith(create());
-}
-
-SummonScene* SummonScene::create() {
-    auto* layer = new SummonScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 SummonScene::SummonScene() : _show(this, summonStyle()) {}
 
 bool SummonScene::init() {
@@ -65,10 +55,7 @@ bool SummonScene::init() {
 }
 
 void SummonScene::onEnter() {
-    isStatusBar = true;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -80,9 +67,8 @@ void SummonScene::reload() {
 // ---- the main view
 
 void SummonScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addBottomBar();
     addBackButton();

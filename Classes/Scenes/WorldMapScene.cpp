@@ -26,23 +26,6 @@ const char* const kBackgroundFrame = "m_bg_0%d.jpg";
 
 }  // namespace
 
-Scene* WorldMapScene::scene() {
-    Scene* scene = Scene::create();
-    WorldMapScene* layer = WorldMapScene::create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
-
-WorldMapScene* WorldMapScene::create() {
-    auto* layer = new WorldMapScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 WorldMapScene::WorldMapScene() = default;
 WorldMapScene::~WorldMapScene() = default;
 
@@ -54,10 +37,7 @@ bool WorldMapScene::init() {
 }
 
 void WorldMapScene::onEnter() {
-    isStatusBar = true;
-    isLobbyBar = false;
-    isBattleBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -68,9 +48,8 @@ void WorldMapScene::reload() {
 }
 
 void WorldMapScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const int* running = StaticVars::s_missionPacket ? &StaticVars::s_missionPacket->mission_type : nullptr;
     StaticVars::s_currentIndex = WorldAreas::firstPage(StaticVars::s_currentIndex, running);
     addBackgrounds();
