@@ -6,6 +6,7 @@
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -84,7 +85,7 @@ void ArenaScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBackButton();
+    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     if (Sprite* deck = ArenaDeckPanel::create(StaticVars::s_dragonPacket)) {
         deck->setPosition(size.width / 2 - deck->getContentSize().width / 2 - 5, size.height / 2 + 72);
         _mainView->addChild(deck, 1, kTagDeckPanel);
@@ -98,16 +99,6 @@ void ArenaScene::initMainView() {
     }
     addTabs();
     showTab(true);
-}
-
-void ArenaScene::addBackButton() {
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [](LxButton*) { replaceFadeScene(LobbyScene::scene()); }, kButtonTypeScale);
-    if (!back) return;
-    const Size& size = _mainView->getContentSize();
-    const Size& own = back->getContentSize();
-    back->setPosition(size.width / 2 + 480 - own.width / 2 - 5, size.height - own.height / 2 - 5);
-    _mainView->addChild(back, 7, kTagBackButton);
 }
 
 void ArenaScene::addDailyPanel() {

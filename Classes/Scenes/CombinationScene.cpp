@@ -5,6 +5,7 @@
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -164,12 +165,7 @@ void CombinationScene::initMainView() {
     if (!_mainView) return;
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
-    if (Sprite* blur = addSprite(_mainView, "c_blur.png", Vec2(view.width / 2, view.height / 2), 2)) {
-        const Size& own = blur->getContentSize();
-        const float factor = _commonUtil.scale * _commonUtil.contentScale;
-        blur->setScaleX(_commonUtil.winSize.width / own.width / factor);
-        blur->setScaleY(_commonUtil.winSize.height / own.height / factor);
-    }
+    addBlurCover(_mainView, _commonUtil, 2, 0);
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
     _tabBackground->setTag(kTagTabBackground);
@@ -197,14 +193,7 @@ void CombinationScene::initMainView() {
     _page->setContentSize(tabs);
     _tabBackground->addChild(_page, 2, kTagPage);
 
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [this](LxButton*) { goBack(); }, kButtonTypeScale);
-    if (back) {
-        const Size& own = back->getContentSize();
-        back->setPosition(480 + view.width / 2 - own.width / 2 - 5, view.height - own.height / 2 - 5);
-        _mainView->addChild(back, 7, kTagBackButton);
-        _backButton = back;
-    }
+    _backButton = addBackButton(this, _mainView, 7, kTagBackButton, [this] { goBack(); });
     selectTab(StaticVars::s_currentTab);
 }
 

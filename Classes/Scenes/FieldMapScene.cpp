@@ -5,6 +5,7 @@
 #include "Classes/Common/AfterPlay/LevelUpBanner.h"
 #include "Classes/Common/AfterPlay/UserLevelUp.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -93,11 +94,11 @@ void FieldMapScene::initMainView() {
     _items.clear();
     _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    MapArt::addBlurCover(_mainView, _commonUtil, 6);
+    addBlurCover(_mainView, _commonUtil, 6);
     addGoButton();
     addProgress();
     addDeckStrip();
-    MapArt::addBackButton(this, _mainView, 7, kTagBackButton, [this] {
+    addBackButton(this, _mainView, 7, kTagBackButton, [this] {
         _stopRequested = true;
         replaceFadeScene(MissionMapScene::scene(_area));
     });

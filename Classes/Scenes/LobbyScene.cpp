@@ -4,6 +4,7 @@
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/PromotionReward.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -105,16 +106,7 @@ void LobbyScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
-        const Size& own = blur->getContentSize();
-        const CommonUtil& util = getCommonUtil();
-        const Size& win = util.winSize;
-        const float factor = util.scale * util.contentScale;
-        blur->setScaleX(win.width / own.width / factor);
-        blur->setScaleY(win.height / own.height / factor + 0.1f);
-        blur->setPosition(size.width / 2, size.height / 2 - 1);
-        _mainView->addChild(blur, 2);
-    }
+    addBlurCover(_mainView, getCommonUtil(), 2, 0.1f, 1);
 }
 
 void LobbyScene::addUnderLight() {

@@ -1,6 +1,7 @@
 #include "Classes/Scenes/MissionMapScene.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -82,7 +83,7 @@ void MissionMapScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    MapArt::addBlurCover(_mainView, _commonUtil, 2);
+    addBlurCover(_mainView, _commonUtil, 2);
     requestBaseMission();
 }
 
@@ -113,7 +114,7 @@ void MissionMapScene::settingMap() {
 
 void MissionMapScene::addBackButton() {
     if (_mainView && !_mainView->getChildByTag(kTagBackButton))
-        MapArt::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
+        ::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
 }
 
 void MissionMapScene::addZone(int zone) {

@@ -1,5 +1,6 @@
 #include "Classes/Scenes/WorldMapScene.h"
 
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -53,8 +54,8 @@ void WorldMapScene::initMainView() {
     const int* running = StaticVars::s_missionPacket ? &StaticVars::s_missionPacket->mission_type : nullptr;
     StaticVars::s_currentIndex = WorldAreas::firstPage(StaticVars::s_currentIndex, running);
     addBackgrounds();
-    MapArt::addBlurCover(_mainView, _commonUtil, 6);
-    MapArt::addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addBlurCover(_mainView, _commonUtil, 6);
+    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     addPages();
 }
 
