@@ -12,6 +12,7 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/BattleScene.h"
+#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
