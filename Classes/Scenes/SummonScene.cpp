@@ -6,6 +6,7 @@
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "Classes/Summon/SummonOffers.h"
 #include "engine/scene/Label.h"
