@@ -107,6 +107,13 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
         {"type new player", true, {"new player"}},
         {"alert OK", true, {"OK"}},
         {"background", true, {}},
+        {"wait-scene LobbyScene 5", true, {"LobbyScene", "5"}},
+        {"expect-text Energy 5", true, {"Energy 5"}},  // no seconds here: the number belongs to the text
+        {"screenshot lobby.png", true, {"lobby.png"}},
+        {"wait-text \"Level 10\" soon", false, {}},
+        {"expect-text \"Energy\" 5", false, {}},
+        {"screenshot a.png b.png", false, {}},
+        {"drag 1 2 3", false, {}},
         {"tap 320", false, {}},
         {"tap x y", false, {}},
         {"wait soon", false, {}},
