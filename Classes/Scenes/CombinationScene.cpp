@@ -42,6 +42,8 @@ constexpr float kRowHeight = 110;
 constexpr float kListHeight = 330;
 constexpr int kDetailRows = 5;
 constexpr float kDetailRowGap = 43;
+constexpr float kDetailFoot = 2;
+constexpr int kTabLabelZ = 3;  // the page container is at 2
 
 // One tab: its title, its explanation and the potion it spends (0: none).
 struct TabRow {
@@ -185,8 +187,9 @@ void CombinationScene::initMainView() {
         const Vec2 place(left + 119.5f + kTabSteps[tab - 1], tabs.height - 26.5f);
         button->setPosition(place);
         _tabBackground->addChild(button, 0, kTagTabButton + tab);
+        // Above the page container, whose panels reach up over the lower edge of the tab buttons.
         addLabel(_tabBackground, fonts::kOutline30, tabRow(tab).title, Vec2(place.x, place.y - 5),
-                 Vec2(0.5f, 0.5f), Color3B::WHITE, 1);
+                 Vec2(0.5f, 0.5f), Color3B::WHITE, kTabLabelZ);
     }
     _page = Node::create();
     _page->setContentSize(tabs);
@@ -302,13 +305,17 @@ void CombinationScene::addDetails() {
     Sprite* details = addSprite(_workArea, "ec_detail_bg.png", Vec2(276, 150), 1);
     if (!details) return;
     const Size& own = details->getContentSize();
-    addLabel(details, fonts::kOutline30, "Details", Vec2(own.width / 2, own.height - 30));
-    // Top row first; the bottom row sits as far above the frame's foot as the title below its top.
-    const float bottom = own.height / 2 - kDetailRowGap * 2 - 10;
+    // The title stays over the rows where the two meet.
+    addLabel(details, fonts::kOutline30, "Details", Vec2(own.width / 2, own.height - 30), Vec2(0.5f, 0.5f),
+             Color3B::WHITE, 2);
+    // Top row first, 43 apart; the bottom row stands on the frame's foot, leaving the most room for the
+    // title.
+    float bottom = 0;
     for (int row = 0; row < kDetailRows; ++row) {
-        const float y = bottom + kDetailRowGap * (kDetailRows - 1 - row);
-        Sprite* line = addSprite(details, stringf("ec_detail_%d.png", row + 1), Vec2(own.width / 2, y), 1);
+        Sprite* line = addSprite(details, stringf("ec_detail_%d.png", row + 1), Vec2(own.width / 2, 0), 1);
         if (!line) continue;
+        if (bottom == 0) bottom = line->getContentSize().height / 2 + kDetailFoot;
+        line->setPositionY(bottom + kDetailRowGap * (kDetailRows - 1 - row));
         const Size& size = line->getContentSize();
         _detailLabels.push_back(
             addLabel(line, fonts::kOutline25, "0", Vec2(size.width - 10, size.height / 2), Vec2(1, 0.5f)));
