@@ -40,17 +40,11 @@ const Vec2 kMiddle(0.5f, 0.5f);
 }  // namespace
 
 ArenaScene::ArenaScene()
-    : _thumbSheets(
+    : SceneLayerOf(kArenaMusic),
+      _thumbSheets(
           {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
 
 ArenaScene::~ArenaScene() = default;
-
-bool ArenaScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kArenaMusic);
-    initMainView();
-    return true;
-}
 
 void ArenaScene::onEnter() {
     isBattleBarWide = false;

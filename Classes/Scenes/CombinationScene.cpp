@@ -132,12 +132,6 @@ CombinationScene::CombinationScene() : _sheets(std::make_unique<SheetHold>(sheet
 
 CombinationScene::~CombinationScene() = default;
 
-bool CombinationScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void CombinationScene::onEnter() {
     enterWithBars(true, false, false);
     reload();

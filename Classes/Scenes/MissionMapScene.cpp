@@ -43,19 +43,12 @@ void bob(Node* node, const Vec2& by) {
 
 }  // namespace
 
-MissionMapScene::MissionMapScene(int area) : _area(area) {
+MissionMapScene::MissionMapScene(int area) : SceneLayerOf(kMusic), _area(area) {
     MapArt::loadSheets(
         {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"});
 }
 
 MissionMapScene::~MissionMapScene() = default;
-
-bool MissionMapScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kMusic);
-    initMainView();
-    return true;
-}
 
 void MissionMapScene::onEnter() {
     enterWithBars(true, false, false);

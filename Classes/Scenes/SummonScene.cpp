@@ -49,12 +49,6 @@ struct ChipPlace {
 
 SummonScene::SummonScene() : _show(this, summonStyle()) {}
 
-bool SummonScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void SummonScene::onEnter() {
     enterWithBars(true, false, false);
     reload();

@@ -27,15 +27,8 @@ const char* const kBackgroundFrame = "m_bg_0%d.jpg";
 
 }  // namespace
 
-WorldMapScene::WorldMapScene() = default;
+WorldMapScene::WorldMapScene() : SceneLayerOf(kMusic) {}
 WorldMapScene::~WorldMapScene() = default;
-
-bool WorldMapScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kMusic);
-    initMainView();
-    return true;
-}
 
 void WorldMapScene::onEnter() {
     enterWithBars(true, false, false);
