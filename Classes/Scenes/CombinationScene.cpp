@@ -4,11 +4,13 @@
 
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
+#include "Classes/Common/AfterPlay/GrowthBar.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/DThumbSprite.h"
@@ -112,10 +114,8 @@ BarBox addBarBox(Node* parent, const Vec2& position, const char* title, const ch
     return parts;
 }
 
-int skillPercent(const DragonPacket* card) {
-    if (!card) return 0;
-    return static_cast<int>(CardInfoPanel::experiencePercent(card->skill_level, card->skill_exp,
-                                                             CardInfoPanel::growthFactor(card->start_rank)));
+float skillPercent(const DragonPacket* card) {
+    return card ? GrowthBar::percent(*card, GrowthBar::Kind::kSkill) : 0;
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ void CombinationScene::initMainView() {
     if (!_mainView) return;
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
-    addBlurCover(_mainView, _commonUtil, 2, 0);
+    addWindowBlur(_mainView, _commonUtil);
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
     _tabBackground->setTag(kTagTabBackground);
@@ -570,11 +570,7 @@ void CombinationScene::showSkill(const DragonPacket* card) {
 
 void CombinationScene::showLevel(const DragonPacket* card) {
     if (_levelValue) _levelValue->setString(stringf("%d", card ? card->level : 1));
-    if (_levelBar)
-        _levelBar->setPercentage(
-            card ? CardInfoPanel::experiencePercent(card->level, card->exp,
-                                                    CardInfoPanel::growthFactor(card->start_rank))
-                 : 0);
+    if (_levelBar) _levelBar->setPercentage(card ? GrowthBar::percent(*card, GrowthBar::Kind::kLevel) : 0);
 }
 
 void CombinationScene::showCost(const DragonPacket* card) {

@@ -1,8 +1,9 @@
 #include "Classes/Scenes/MissionMapScene.h"
 
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Journey/MapArt.h"
@@ -76,7 +77,7 @@ void MissionMapScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBlurCover(_mainView, _commonUtil, 2);
+    addWindowBlur(_mainView, _commonUtil, 0.1f);
     requestBaseMission();
 }
 
