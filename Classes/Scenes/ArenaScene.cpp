@@ -5,14 +5,13 @@
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/BattleScene.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +25,8 @@ namespace {
 
 const char* const kArenaMusic = "sound/arena_bgm.mp3";
 const char* const kBattleSound = "sound/battle.mp3";
+const char* const kBuyPotions = "Not enough of potion.\nDo you want to buy potions now?";
+constexpr int kPotionTab = 1;
 constexpr float kListHeight = 476;
 constexpr float kBattleThumbX = 46;
 constexpr float kRevengeThumbX = 48;
@@ -38,17 +39,11 @@ const Vec2 kMiddle(0.5f, 0.5f);
 }  // namespace
 
 ArenaScene::ArenaScene()
-    : _thumbSheets(
+    : SceneLayerOf(kArenaMusic),
+      _thumbSheets(
           {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
 
 ArenaScene::~ArenaScene() = default;
-
-bool ArenaScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kArenaMusic);
-    initMainView();
-    return true;
-}
 
 void ArenaScene::onEnter() {
     isBattleBarWide = false;
@@ -83,7 +78,7 @@ void ArenaScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     if (Sprite* deck = ArenaDeckPanel::create(StaticVars::s_dragonPacket)) {
         deck->setPosition(size.width / 2 - deck->getContentSize().width / 2 - 5, size.height / 2 + 72);
         _mainView->addChild(deck, 1, kTagDeckPanel);
@@ -329,7 +324,18 @@ void ArenaScene::onResponseStartBattle(const Response& response) {
 
 void ArenaScene::showBattlePopup() {
     if (getChildByTag(kTagBattlePopup)) return;
-    BattlePointPopup::offer(this, kPopupZOrder, kTagBattlePopup, [this] { requestFillBattle(); });
+    const int potions = StaticVars::s_userPacket ? StaticVars::s_userPacket->item_8 : 0;
+    BattlePointPopup::show(this, kPopupZOrder, kTagBattlePopup, potions, [this] { useBattlePotion(); });
+}
+
+void ArenaScene::useBattlePotion() {
+    const UserPacket* user = StaticVars::s_userPacket;
+    if (user && user->item_8 > 0) {
+        requestFillBattle();
+        return;
+    }
+    showPopupYN(
+        texts::kWarning, kBuyPotions, TextHAlignment::LEFT, [this] { showShop(kPotionTab); }, nullptr);
 }
 
 void ArenaScene::onResponseFillBattle(const Response& response) {

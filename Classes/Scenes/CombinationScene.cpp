@@ -5,11 +5,12 @@
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/AfterPlay/GrowthBar.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/DThumbSprite.h"
@@ -133,12 +134,6 @@ CombinationScene::CombinationScene() : _sheets(std::make_unique<SheetHold>(sheet
 
 CombinationScene::~CombinationScene() = default;
 
-bool CombinationScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void CombinationScene::onEnter() {
     enterWithBars(true, false, false);
     reload();
@@ -166,7 +161,7 @@ void CombinationScene::initMainView() {
     if (!_mainView) return;
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
-    addBlurCover(_mainView, _commonUtil, 2, 0);
+    addWindowBlur(_mainView, _commonUtil);
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
     _tabBackground->setTag(kTagTabBackground);
