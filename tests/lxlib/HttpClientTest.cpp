@@ -251,6 +251,21 @@ TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceEachGetTheirOwnAnswer) {
     EXPECT_EQ(two.data, bytes("pair-2", true));
 }
 
+// A server that redirects in a circle, or to a place that is not a web server, gets a few hops and a
+// failure, not the request's whole time limit.
+TEST_F(HttpClientTest, RedirectsEndAfterAFewHopsAndOnlyLeadToWebServers) {
+    LxURLRequest* loop = client->startSyncLoad(server.url("/loop"), "", 20);
+    EXPECT_TRUE(loop->responseData.empty());
+    EXPECT_NE(loop->responseCode, 200);
+    EXPECT_GE(server.loopHits(), 2);
+    EXPECT_LE(server.loopHits(), 6);
+    loop->release();
+
+    LxURLRequest* toFile = client->startSyncLoad(server.url("/to-file"), "", 20);
+    EXPECT_TRUE(toFile->responseData.empty());
+    toFile->release();
+}
+
 TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRequest) {
     const struct {
         std::string url;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr int kDownloadTimeoutSeconds = 180;
+constexpr long kMaxRedirects = 5;
 constexpr mode_t kFolderMode = 0755;
 
 // Guards requestCount and requests. Never destroyed, so workers still running at exit find it intact.
@@ -134,6 +135,9 @@ public:
             set(CURLOPT_POSTFIELDS, request->postData.c_str());
         }
         set(CURLOPT_FOLLOWLOCATION, 1L);
+        // A server redirecting in a circle would otherwise keep the request busy until its time-out.
+        set(CURLOPT_MAXREDIRS, kMaxRedirects);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, &LxTransfer::onProgress);
         set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
