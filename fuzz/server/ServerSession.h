@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,14 +19,17 @@ inline std::string sitePrefix(const server::Endpoint& endpoint) {
     return endpoint.site == server::Site::kGame ? "/OrvantaTCG/" : "/promo/";
 }
 
-// Every answer of the server is one JSON object holding a result packet with an integer status.
+// Every answer of the server is one JSON object holding a result packet with an integer status; the
+// answer that is not goes to the log before the run stops.
 inline void checkAnswer(const std::string& answer) {
     rapidjson::Document doc;
     doc.Parse(answer.c_str(), answer.size());
-    if (doc.HasParseError() || !doc.IsObject()) std::abort();
-    if (!doc.HasMember("result_packet")) std::abort();
-    const rapidjson::Value& result = doc["result_packet"];
-    if (!result.IsObject() || !result.HasMember("status") || !result["status"].IsInt()) std::abort();
+    bool whole = !doc.HasParseError() && doc.IsObject() && doc.HasMember("result_packet");
+    const rapidjson::Value* result = whole ? &doc["result_packet"] : nullptr;
+    if (!result || !result->IsObject() || !result->HasMember("status") || !(*result)["status"].IsInt()) {
+        std::fprintf(stderr, "answer without a result: %.2000s\n", answer.c_str());
+        std::abort();
+    }
 }
 
 // A payload of the endpoint's shape: the player's id first, small numbers and short names after.

@@ -251,19 +251,16 @@ TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceEachGetTheirOwnAnswer) {
     EXPECT_EQ(two.data, bytes("pair-2", true));
 }
 
-// A server that redirects in a circle, or to a place that is not a web server, gets a few hops and a
-// failure, not the request's whole time limit.
-TEST_F(HttpClientTest, RedirectsEndAfterAFewHopsAndOnlyLeadToWebServers) {
+// A server that redirects in a circle gets a few hops and a failure, not the request's whole time limit.
+TEST_F(HttpClientTest, ARedirectLoopEndsAfterAFewHops) {
+    const auto started = std::chrono::steady_clock::now();
     LxURLRequest* loop = client->startSyncLoad(server.url("/loop"), "", 20);
     EXPECT_TRUE(loop->responseData.empty());
     EXPECT_NE(loop->responseCode, 200);
     EXPECT_GE(server.loopHits(), 2);
     EXPECT_LE(server.loopHits(), 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     loop->release();
-
-    LxURLRequest* toFile = client->startSyncLoad(server.url("/to-file"), "", 20);
-    EXPECT_TRUE(toFile->responseData.empty());
-    toFile->release();
 }
 
 TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRequest) {

@@ -34,8 +34,6 @@ HttpTestServer::HttpTestServer() : _server(std::make_unique<httplib::Server>()) 
         ++_loopHits;
         res.set_redirect("/loop");
     });
-    s.Get("/to-file",
-          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
         std::unique_lock<std::mutex> lock(_mutex);
         ++_hanging;

@@ -13,7 +13,7 @@ class Server;
 
 // A real HTTP server on 127.0.0.1 at a free port, with the routes the client tests need:
 //   /text "hello world", /empty, /error (500 with a body), /echo (method, content type and body),
-//   /redirect (to /text), /loop (to itself), /to-file (to a local file), /hang (answers only when released or
+//   /redirect (to /text), /loop (to itself), /hang (answers only when released or
 //   stopped), /pair/N (answers once two pair requests are inside at the same time), and any path registered
 //   with serve().
 class HttpTestServer {
