@@ -70,6 +70,19 @@ void CommonLayer::onEnter() {
     Layer::onEnter();
 }
 
+void CommonLayer::enterWithBars(bool statusBar, bool battleBar, bool lobbyBar) {
+    isStatusBar = statusBar;
+    isBattleBar = battleBar;
+    isLobbyBar = lobbyBar;
+    CommonLayer::onEnter();
+}
+
+CommonView* CommonLayer::addMainView(int tag) {
+    CommonView* view = CommonView::create();
+    if (view) addChild(view, 0, tag);
+    return view;
+}
+
 void CommonLayer::reload() {}
 
 // ---- node operations on the root

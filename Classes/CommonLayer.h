@@ -125,6 +125,12 @@ protected:
     CommonLayer();
     ~CommonLayer() override = default;
 
+    // A scene's way onto the stage: the bars it shows, then the common enter step that builds and fills
+    // them.
+    void enterWithBars(bool statusBar, bool battleBar, bool lobbyBar);
+    // The scene's main view: a new common view centred in the root at z 0; null when it cannot be made.
+    CommonView* addMainView(int tag = engine::Node::INVALID_TAG);
+
     CommonUtil _commonUtil;
     engine::Sprite* _root = nullptr;
 

@@ -1,6 +1,7 @@
 #include "Classes/DCardSprite.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/DragonPacket.h"
 #include "engine/action/ActionProgress.h"
@@ -144,15 +145,9 @@ void CardSprite::setHpCover() {
     const Size& b = background->getContentSize();
     background->setPosition(getContentSize().width / 2, -b.height / 2);
     addChild(background, 3);
-    Sprite* cover = Sprite::createWithSpriteFrameName("c_hp_cover.png");
-    if (!cover) return;
-    ProgressTimer* bar = ProgressTimer::create(cover);
+    ProgressTimer* bar = leftFilledBar("c_hp_cover.png", 100, Vec2(0, 0));
     if (!bar) return;
-    bar->setType(ProgressTimer::Type::BAR);
-    bar->setMidpoint(Vec2(0, 0));
-    bar->setBarChangeRate(Vec2(1, 0));
     bar->setPosition(b.width / 2, b.height / 2);
-    bar->setPercentage(100);
     background->addChild(bar, 4);
     _hpBar = bar;
 }

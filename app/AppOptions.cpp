@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "AssetsDir.h"
+
 namespace {
 
 struct OptionRow {
@@ -14,6 +16,8 @@ constexpr OptionRow kOptions[] = {
     {"--server", "URL", "game server base (default: start the embedded reference server)"},
     {"--promo-server", "URL", "promotion server base (default: the embedded one)"},
     {"--assets", "DIR", "asset pack folder (default: the placeholder pack the build generated)"},
+    {"--asset-labels", nullptr,
+     "use the labelled placeholder pack, file names on the pictures (target assets_labelled)"},
     {"--data-dir", "DIR", "writable folder for settings, downloads and the embedded server's database"},
     {"--size", "WxH", "window size in pixels (default 960x640)"},
     {"--headless", nullptr, "render offscreen, no window"},
@@ -46,6 +50,8 @@ bool apply(AppOptions& o, const std::string& name, const std::string& value, std
         o.promoServerUrl = value;
     else if (name == "--assets")
         o.assetsDir = value;
+    else if (name == "--asset-labels")
+        o.assetsDir = ORVANTA_LABELLED_ASSETS_DIR;
     else if (name == "--data-dir")
         o.dataDir = value;
     else if (name == "--script")

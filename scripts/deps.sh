@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev rapidjson-dev libminizip-dev zlib1g-dev libssl-dev
   libcpp-httplib-dev libsqlite3-dev libtinyxml2-dev
+  libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth curl
 )

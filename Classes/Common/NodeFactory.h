@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include "engine/base/Geometry.h"
+
 namespace engine {
 class Node;
+class ProgressTimer;
 class Scene;
 }  // namespace engine
 
@@ -20,3 +25,8 @@ T* keepIfBuilt(T* object, bool built) {
 // A scene's static scene(): a new engine scene with the layer as its only child; null when either is
 // missing.
 engine::Scene* sceneWith(engine::Node* layer);
+
+// A horizontal bar on a loaded sprite frame that fills from the left, at that percentage; null when the
+// frame is missing. The midpoint's height does not change what a horizontal bar shows.
+engine::ProgressTimer* leftFilledBar(const std::string& frameName, float percent,
+                                     const engine::Vec2& midpoint = engine::Vec2(0, 0.5f));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
@@ -66,19 +67,6 @@ constexpr int kBattlePointTags[] = {StatusBars::kTagBattlePoint1, StatusBars::kT
 
 Sprite* frameSprite(const char* frameName) {
     return Sprite::createWithSpriteFrameName(frameName);
-}
-
-// A horizontal bar that fills from the left.
-ProgressTimer* leftFilledBar(const char* frameName) {
-    Sprite* picture = frameSprite(frameName);
-    if (!picture) return nullptr;
-    ProgressTimer* bar = ProgressTimer::create(picture);
-    if (!bar) return nullptr;
-    bar->setType(ProgressTimer::Type::BAR);
-    bar->setMidpoint(Vec2(0, 0.5f));
-    bar->setBarChangeRate(Vec2(1, 0));
-    bar->setPercentage(0);
-    return bar;
 }
 
 Label* bitmapLabel(const char* font, const std::string& text, const Vec2& anchor) {
@@ -175,7 +163,7 @@ void StatusBars::buildExpPanel(float dx) {
         addTo(badge, level, 0, kTagLevelLabel, Vec2(3 + badgeSize.width / 2, badgeSize.height / 2 - 5));
         addTo(panel, badge, 1, kTagLevelBadge, Vec2(0, size.height / 2 + 5));
     }
-    if (ProgressTimer* bar = leftFilledBar("c_exp_bar.png")) {
+    if (ProgressTimer* bar = leftFilledBar("c_exp_bar.png", 0)) {
         addTo(panel, bar, 0, kTagExpBar,
               Vec2(size.width / 2 - 2, size.height - bar->getContentSize().height / 2 - 4));
     }
@@ -193,7 +181,7 @@ void StatusBars::buildEnergyPanel(float dx) {
     Sprite* panel = frameSprite("c_common_bg.png");
     if (!panel) return;
     const Size size = panel->getContentSize();
-    addTo(panel, leftFilledBar("c_energy_bar.png"), 0, kTagEnergyBar,
+    addTo(panel, leftFilledBar("c_energy_bar.png", 0), 0, kTagEnergyBar,
           Vec2(size.width / 2 - 2, size.height / 2));
     if (Sprite* icon = frameSprite("c_energy.png")) {
         addTo(panel, icon, 1, kTagEnergyIcon, Vec2(icon->getContentSize().width / 2 - 20, size.height / 2));

@@ -8,5 +8,6 @@ constexpr const char* kNetworkError = "Network Error";
 constexpr const char* kOk = "OK";
 constexpr const char* kYes = "YES";
 constexpr const char* kNo = "NO";
+constexpr const char* kLater = "Later";  // the native alerts' way to put an offer off
 
 }  // namespace texts

@@ -1,11 +1,11 @@
 #include "Classes/Lobby/CardInfoPanel.h"
 
+#include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/Protocol/DragonPacket.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -27,11 +27,7 @@ constexpr SkillNameRow kSkillNames[] = {
     {1, 101, "Power"}, {1, 102, "Defense"}, {1, 0, ""}, {2, 0, "Speed"}, {3, 0, "Buff"}, {4, 0, "Heal"},
 };
 
-struct StatRow {
-    int (DragonPacket::*value)() const;
-    Vec2 position;
-};
-const StatRow kStats[] = {
+const std::vector<CardInfoPanel::StatLine> kStats = {
     {&DragonPacket::getCurrentSTR, Vec2(347, 345)}, {&DragonPacket::getCurrentATK, Vec2(347, 283)},
     {&DragonPacket::getCurrentDEF, Vec2(347, 222)}, {&DragonPacket::getCurrentINT, Vec2(528, 345)},
     {&DragonPacket::getCurrentSPD, Vec2(528, 283)},
@@ -48,22 +44,20 @@ Label* addLabel(Node* parent, const char* font, const std::string& text, const V
     return label;
 }
 
-// A background sprite holding a bar that grows from the left, filled to the percentage.
-void addBar(Node* parent, const char* background, const char* barFrame, const Vec2& position, float percent) {
-    Sprite* holder = Sprite::createWithSpriteFrameName(background);
-    if (!holder) return;
-    holder->setPosition(position);
-    parent->addChild(holder);
-    Sprite* picture = Sprite::createWithSpriteFrameName(barFrame);
-    if (!picture) return;
-    ProgressTimer* bar = ProgressTimer::create(picture);
-    if (!bar) return;
-    bar->setType(ProgressTimer::Type::BAR);
-    bar->setMidpoint(Vec2(0, 0.5f));
-    bar->setBarChangeRate(Vec2(1, 0));
-    bar->setPosition(holder->getContentSize().width / 2 - 2, holder->getContentSize().height / 2);
-    bar->setPercentage(percent);
-    holder->addChild(bar);
+// "new(" then the arrow of the change, then "change)", one after the other from the stat's place.
+void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
+    Label* value = addLabel(frame, fonts::kOutline18, toScoreString(now) + "(", position);
+    if (!value) return;
+    float x = position.x + value->getContentSize().width;
+    const int change = now - before;
+    if (Sprite* arrow = Sprite::createWithSpriteFrameName(change >= 1 ? "arrow_up.png" : "arrow_down.png")) {
+        arrow->setAnchorPoint(Vec2(0, 0.5f));
+        arrow->setPosition(x + 2, position.y);
+        frame->addChild(arrow);
+        x += arrow->getContentSize().width + 4;
+    }
+    addLabel(frame, fonts::kOutline18, toScoreString(change < 0 ? -change : change) + ")",
+             Vec2(x, position.y));
 }
 
 }  // namespace
@@ -84,6 +78,10 @@ float experiencePercent(int level, int experience, float growth) {
     return high > low ? (e - low) / (high - low) * 100 : 0;
 }
 
+const std::vector<StatLine>& statLines() {
+    return kStats;
+}
+
 std::string skillName(int skillType, int skill1) {
     for (const SkillNameRow& row : kSkillNames) {
         if (row.skillType == skillType && (row.skill1 == 0 || row.skill1 == skill1)) return row.name;
@@ -91,22 +89,26 @@ std::string skillName(int skillType, int skill1) {
     return "Magic";
 }
 
-void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
-    if (!frame || !card) return;
+Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats, const DragonPacket* before) {
+    Parts parts;
+    if (!frame || !card) return parts;
     if (CardSprite* picture = CardSprite::createWithSpriteFrameName(card->clone())) {
         picture->setWidth(kCardWidth);
         picture->setPosition(154, 310);
         frame->addChild(picture);
     }
-    const float growth = growthFactor(card->start_rank);
     addLabel(frame, fonts::kOutline33, "LEVEL", Vec2(304, 457), kGold);
     addLabel(frame, fonts::kOutline30, stringf("%d/%d", card->level, card->max_level), Vec2(533, 457),
              Color3B::WHITE, Vec2(0.5f, 0.5f));
     addLabel(frame, fonts::kOutline33, "XP", Vec2(304, 423), kXpGold);
-    addBar(frame, "popup_card_level_bg.png", "popup_card_level_bar.png", Vec2(517, 423),
-           experiencePercent(card->level, card->exp, growth));
-    for (const StatRow& stat : kStats)
-        addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
+    GrowthBar::addTo(frame, *card, GrowthBar::Kind::kLevel, Vec2(517, 423));
+    if (stats == StatLines::kShown) {
+        for (const StatLine& stat : kStats)
+            if (before)
+                addComparedStat(frame, (card->*stat.value)(), (before->*stat.value)(), stat.position);
+            else
+                addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
+    }
 
     addLabel(frame, fonts::kOutline33, "COST", Vec2(304, 144), kGold);
     if (Sprite* coin = Sprite::createWithSpriteFrameName("c_coin.png")) {
@@ -125,11 +127,11 @@ void addTo(Node* frame, DragonPacket* card, CostLabel cost) {
     addLabel(frame, fonts::kOutline23, "Skill : " + skillName(card->skill_type, card->skill1), Vec2(48, 100),
              kGold);
     addLabel(frame, fonts::kOutline23, "LEVEL", Vec2(48, 70), kGold);
-    addLabel(frame, fonts::kOutline23, stringf("%d/%d", card->skill_level, kMaxSkillLevel), Vec2(196, 70),
-             Color3B::WHITE, Vec2(0.5f, 0.5f));
+    parts.skillLevel = addLabel(frame, fonts::kOutline23, stringf("%d/%d", card->skill_level, kMaxSkillLevel),
+                                Vec2(196, 70), Color3B::WHITE, Vec2(0.5f, 0.5f));
     addLabel(frame, fonts::kOutline23, "XP", Vec2(48, 40), kGold);
-    addBar(frame, "popup_card_skill_bg.png", "popup_card_skill_bar.png", Vec2(193, 45),
-           experiencePercent(card->skill_level, card->skill_exp, growth));
+    parts.skillBar = GrowthBar::addTo(frame, *card, GrowthBar::Kind::kSkill, Vec2(193, 45));
+    return parts;
 }
 
 }  // namespace CardInfoPanel

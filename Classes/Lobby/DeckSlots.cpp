@@ -116,7 +116,7 @@ bool DeckSlots::requireCardInSlots() const {
     return false;
 }
 
-void DeckSlots::showInSlot(LxButton* slot, DragonPacket* card) {
+void DeckSlots::showInSlot(Node* slot, DragonPacket* card) {
     if (!slot) return;
     slot->removeAllChildren();
     if (!card) return;

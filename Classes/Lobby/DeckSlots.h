@@ -4,8 +4,9 @@
 #include "Classes/Lobby/LobbyPart.h"
 
 namespace engine {
+class Node;
 class Ref;
-}
+}  // namespace engine
 class CommonView;
 class DragonPacket;
 class LxButton;
@@ -29,7 +30,8 @@ public:
     bool requireCardInSlots() const;
 
     // Shared with the card list.
-    void showInSlot(LxButton* slot, DragonPacket* card);
+    // Also the arena's deck panel: the card's picture fills the slot, or the slot stays empty.
+    static void showInSlot(engine::Node* slot, DragonPacket* card);
     static DragonPacket* cardInSlot(int slot);
     static DragonPacket* cardWithId(int id);
     static DragonPacket* cardShownIn(LxButton* slot);

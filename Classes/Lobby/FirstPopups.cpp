@@ -276,7 +276,7 @@ void FirstPopups::offerReview() {
             if (StaticVars::s_userPacket) StaticVars::s_userPacket->review = 1;
             VrkLibController::openURL(url, false);
         },
-        "Later", nullptr);
+        texts::kLater, nullptr);
 }
 
 // ---- purchase answers

@@ -7,6 +7,7 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Lobby/LobbyTags.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/BattleScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
@@ -18,6 +19,8 @@ using namespace engine;
 namespace {
 
 constexpr int kNewsZOrder = 1001;
+constexpr int kLobbyRevengeMode = -2;
+const char* const kNoBattlePoints = "Not Enough of Battle Points.\nUse Battle Potion?";
 constexpr float kRowHeight = 100;
 constexpr float kListY = 288;
 
@@ -114,6 +117,12 @@ void LobbyNews::addNewsRow(CommonView* view, NewsPacket* news) {
 
 void LobbyNews::requestRevenge(NewsPacket* news) {
     if (!_slots.requireCardInSlots()) return;
+    // Without battle points the server refuses the battle; the news item is the player's only way back
+    // to this opponent, so nothing is deleted and the player is offered a battle potion instead.
+    if (StaticVars::s_userPacket && StaticVars::s_userPacket->battle_point <= 0) {
+        showBattlePointPopup();
+        return;
+    }
     const int opponent = news->opponent_id;
     send(Endpoint::kDeleteUserNews, {userId(), news->id}, [this, opponent](const Response& deleted) {
         if (!deleted.success) {
@@ -122,6 +131,10 @@ void LobbyNews::requestRevenge(NewsPacket* news) {
         }
         requestStartBattle(opponent);
     });
+}
+
+void LobbyNews::showBattlePointPopup() {
+    _layer->showPopup(texts::kWarning, kNoBattlePoints, nullptr);
 }
 
 void LobbyNews::requestStartBattle(int opponentId) {
@@ -144,5 +157,5 @@ void LobbyNews::onResponseStartBattle(const Response& battle) {
         static_cast<const ArenaDailyPacket*>(battle.packet<ArenaDailyPacket>("ARENA_DAILY_PACKET")));
     if (!mission) return;
     util().playEffect("sound/battle.mp3");
-    // The battle scene takes over here, in the lobby's revenge mode (-2), once it is part of the game.
+    CommonLayer::replaceFadeScene(BattleScene::scene(kLobbyRevengeMode));
 }

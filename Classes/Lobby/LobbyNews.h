@@ -22,6 +22,7 @@ private:
     void onResponseNews(CommonView* view, const Response& response);
     void addNewsRow(CommonView* view, NewsPacket* news);
     void requestRevenge(NewsPacket* news);
+    void showBattlePointPopup();
     void requestStartBattle(int opponentId);
     void onResponseStartBattle(const Response& response);
 

@@ -1,6 +1,7 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
@@ -58,12 +59,7 @@ LobbyPopupView* LobbyPopupView::createWithFile(const std::string& path) {
 LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
     if (!frame) return nullptr;
     auto* view = new LobbyPopupView();
-    if (!view->initPopup(frame)) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return keepIfBuilt(view, view->initPopup(frame));
 }
 
 bool LobbyPopupView::initPopup(Sprite* frame) {

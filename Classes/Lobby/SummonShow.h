@@ -16,7 +16,7 @@ class DragonPacket;
 struct SummonStyle {
     float firstCardSeconds = 6.9f;     // from the start of the animation to the first popup
     float endSeconds = 0.3f;           // from the last OK to the music and the end step
-    const char* wooshSound = nullptr;  // played 5 s in when set
+    const char* wooshSound = nullptr;  // played 5 s in when set (the reveal's own timeline)
     bool closeViewAtFirstCard = true;  // else the view stays under the popups until the end step
     int shadeZ = 0;                    // the dark layer on the view
     int popupZ = 1;
@@ -43,7 +43,6 @@ public:
     const engine::Vector<DragonPacket*>& getCards() const { return _cards; }
 
 private:
-    void startBurst(CommonView* view, engine::Node* layer, engine::Sprite* inner);
     void finish();
 
     CommonLayer* _layer;

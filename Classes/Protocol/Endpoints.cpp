@@ -13,6 +13,7 @@ constexpr bool kKeep = false;
 constexpr bool kRearm = true;
 constexpr StateRule kUsual = StateRule::kCurrentBecomesOrigin;
 constexpr StateRule kUserOnly = StateRule::kUserFromAnswerOnly;
+constexpr StateRule kKeepOrigin = StateRule::kCurrentUserOnly;
 
 using E = Endpoint;
 
@@ -29,6 +30,8 @@ constexpr std::array<EndpointInfo, static_cast<size_t>(Endpoint::kCount)> kCatal
     {E::kUserReload, "%s/user/reload", G, "user_data=", kCipher, "%d", kStrip, 15, 0x83, kRearm, kUsual},
     {E::kUserReloadFromWorldMap, "%s/user/reload", G, "user_data=", kCipher, "%d", kKeep, 15, 0x83, kRearm,
      kUsual},
+    {E::kUserReloadInBattle, "%s/user/reload", G, "user_data=", kCipher, "%d", kStrip, 15, 0x83, kRearm,
+     kKeepOrigin},
     {E::kGetUserPacket, "%s/user/get_user_packet", G, "user_info=", kCipher, "%d", kStrip, 15, 0x83, false,
      kUsual},
     {E::kSetUserGame, "%s/promotion/setUserGame", P, "userGameInfo=", kCipher, "%s::%s", kStrip, 15, 0, false,

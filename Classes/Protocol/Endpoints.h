@@ -10,6 +10,7 @@ enum class Endpoint {
     kSetRewardFromGame,
     kUserReload,
     kUserReloadFromWorldMap,  // the world map sends its payload unstripped
+    kUserReloadInBattle,      // the battle keeps the card lists and the user from before it
     kGetUserPacket,
     kSetUserGame,
     kCheckGameReward,
@@ -63,6 +64,7 @@ enum class BodyForm { kEnciphered, kPlainBundleId };
 enum class StateRule {
     kCurrentBecomesOrigin,  // origin <- the current packet, current <- the answer's; user, then card list
     kUserFromAnswerOnly,  // both user members <- the answer's user packet; the handler applies the card list
+    kCurrentUserOnly,  // current user <- the answer's; the origin user and both card lists stay as they are
 };
 
 struct EndpointInfo {

@@ -45,6 +45,10 @@ void applyState(const EndpointInfo& endpoint, const PacketMap& packets) {
         StaticVars::setLoginUserPacket(user);
         return;
     }
+    if (endpoint.state == StateRule::kCurrentUserOnly) {
+        StaticVars::replace(StaticVars::s_userPacket, user);
+        return;
+    }
     StaticVars::replaceUserPacket(user);
     StaticVars::replaceDragonPacket(packetAt<DragonListPacket>(&packets, "DRAGONLIST_PACKET"));
 }

@@ -96,32 +96,13 @@ FiniteTimeAction* backgroundAction(const BackgroundRow& row) {
 
 IntroScene::~IntroScene() = default;
 
-Scene* IntroScene::scene() {
-    return sceneWith(create());
-}
-
-IntroScene* IntroScene::create() {
-    auto* layer = new IntroScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
-bool IntroScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void IntroScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, false);
 }
 
 void IntroScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView();
     if (!_mainView) return;
-    addChild(_mainView, 0);
     const Size size = _mainView->getContentSize();
     const float w = size.width;
     const float h = size.height;

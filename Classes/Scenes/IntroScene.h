@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 
 namespace engine {
 class Scene;
@@ -12,15 +12,11 @@ class LxButton;
 
 // The opening story, told once per device: three backgrounds drift behind the framed picture while the
 // captions fade in and out; at its end, or on "Skip", the lobby follows.
-class IntroScene : public CommonLayer {
+class IntroScene : public SceneLayerOf<IntroScene> {
 public:
     static constexpr float kStoryLength = 53.5f;
     static constexpr int kTimelineTag = 13;
 
-    static engine::Scene* scene();
-    static IntroScene* create();
-
-    bool init() override;
     void onEnter() override;
 
     void initMainView();
@@ -31,6 +27,7 @@ public:
     LxButton* getSkipButton() const { return _skipButton; }
 
 protected:
+    friend class SceneLayerOf<IntroScene>;
     IntroScene() = default;
     ~IntroScene() override;
 

@@ -77,15 +77,6 @@ LoadingScene::LoadingScene() {
 
 LoadingScene::~LoadingScene() = default;
 
-Scene* LoadingScene::scene() {
-    return sceneWith(create());
-}
-
-LoadingScene* LoadingScene::create() {
-    auto* layer = new LoadingScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 void LoadingScene::loadResources() {
     SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     auto addSheet = [frames](const std::string& sheet) {
@@ -98,23 +89,13 @@ void LoadingScene::loadResources() {
     for (const char* music : kMusic) audio->preloadBackgroundMusic(music);
 }
 
-bool LoadingScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void LoadingScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, false);
 }
 
 void LoadingScene::initMainView() {
-    _view = CommonView::create();
+    _view = addMainView();
     if (!_view) return;
-    addChild(_view, 0);
     const Size size = _view->getContentSize();
 
     if (Sprite* picture = Sprite::create("loading_intro.jpg")) {
@@ -187,7 +168,7 @@ void LoadingScene::onResponseCheckMaintenance(const Response& response) {
         VrkLibController::showAlert("Update", update->notice, "Update", allow, "Quit", [] { quit(); });
     } else {
         // Later goes on as if no update were offered.
-        VrkLibController::showAlert("Update", update->notice, "Update", allow, "Later",
+        VrkLibController::showAlert("Update", update->notice, "Update", allow, texts::kLater,
                                     [self] { self->requestLogin(); });
     }
 }
@@ -242,7 +223,7 @@ void LoadingScene::onResponseLogin(const Response& response) {
     }
     RefPtr<LoadingScene> self(this);
     VrkLibController::showAlert(
-        "Reward", reward->description, "Allow", [self] { self->requestSetReward(); }, "Later",
+        "Reward", reward->description, "Allow", [self] { self->requestSetReward(); }, texts::kLater,
         [self] { self->continueAfterReward(); });
 }
 

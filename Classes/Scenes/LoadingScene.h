@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "engine/scene/EditBox.h"
 
 namespace engine {
@@ -16,15 +16,11 @@ struct Response;
 // The first scene: loads the shared sheets and sounds behind the loading picture, registers the device
 // with the promotion server, checks maintenance and updates, logs in, lets a new player pick a name and
 // offers pending rewards, then moves on to the story or the lobby.
-class LoadingScene : public CommonLayer, public engine::EditBoxDelegate {
+class LoadingScene : public SceneLayerOf<LoadingScene>, public engine::EditBoxDelegate {
 public:
     static constexpr int kNamePopupTag = 1001;
     static constexpr int kSilentRetries = 4;  // a failure with count above this shows "Network Error"
 
-    static engine::Scene* scene();
-    static LoadingScene* create();
-
-    bool init() override;
     void onEnter() override;
 
     void initMainView();
@@ -64,6 +60,7 @@ public:
     CommonView* getView() const { return _view; }
 
 protected:
+    friend class SceneLayerOf<LoadingScene>;
     LoadingScene();
     ~LoadingScene() override;
 

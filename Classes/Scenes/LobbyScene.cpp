@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -10,6 +11,10 @@
 #include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/ArenaScene.h"
+#include "Classes/Scenes/CombinationScene.h"
+#include "Classes/Scenes/SummonScene.h"
+#include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
 #include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
@@ -50,24 +55,6 @@ struct MoreButton {
 
 }  // namespace
 
-Scene* LobbyScene::scene() {
-    Scene* scene = Scene::create();
-    LobbyScene* layer = LobbyScene::create();
-    if (!scene || !layer) return scene;
-    scene->addChild(layer);
-    return scene;
-}
-
-LobbyScene* LobbyScene::create() {
-    auto* layer = new LobbyScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 LobbyScene::LobbyScene()
     : _deck(this),
       _firstSummon(this),
@@ -84,10 +71,7 @@ bool LobbyScene::init() {
 }
 
 void LobbyScene::onEnter() {
-    isStatusBar = false;
-    isBattleBar = false;
-    isLobbyBar = !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0;
-    CommonLayer::onEnter();
+    enterWithBars(false, false, !StaticVars::s_userPacket || StaticVars::s_userPacket->got_first_dragon != 0);
 }
 
 // ---- the main view
@@ -95,9 +79,8 @@ void LobbyScene::onEnter() {
 void LobbyScene::initMainView() {
     getCommonUtil().playBackgroundMusic(kLobbyMusic);
     _isMoreMenuOpen = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addUnderLight();
     _deck.build(_mainView);
@@ -219,15 +202,15 @@ void LobbyScene::addMoreMenu() {
 
 void LobbyScene::onMainButton() {
     if (!_deck.requireCardInSlots()) return;
-    // The world map takes over from here once it is part of the game.
+    replaceFadeScene(WorldMapScene::scene());
 }
 
 void LobbyScene::onSummonButton() {
-    // Opens the summon scene once it is part of the game.
+    replaceFadeScene(SummonScene::scene());
 }
 
 void LobbyScene::onCardsButton() {
-    // Opens the combination scene once it is part of the game.
+    replaceFadeScene(CombinationScene::scene());
 }
 
 void LobbyScene::onArenaButton() {
@@ -237,7 +220,7 @@ void LobbyScene::onArenaButton() {
         return;
     }
     if (!_deck.requireCardInSlots()) return;
-    // The arena takes over from here once it is part of the game.
+    replaceFadeScene(ArenaScene::scene());
 }
 
 void LobbyScene::onMoreButton() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Lobby/DeckSlots.h"
 #include "Classes/Lobby/FirstPopups.h"
 #include "Classes/Lobby/FirstSummon.h"
@@ -23,11 +23,8 @@ class LxButton;
 // The hub: the five deck slots on the floor light and the buttons to every other part of the game; on
 // arrival the news, the mission check and the first popups. The slots, the summon over the lobby, the
 // news and the popup chain are parts of their own; the scene builds the view and wires them.
-class LobbyScene : public CommonLayer, public LobbyTags {
+class LobbyScene : public SceneLayerOf<LobbyScene>, public LobbyTags {
 public:
-    static engine::Scene* scene();
-    static LobbyScene* create();
-
     bool init() override;
     void onEnter() override;
     void reload() override;
@@ -59,6 +56,7 @@ public:
     const engine::Vector<DragonPacket*>& getFirstDragons() const { return _firstSummon.getCards(); }
 
 protected:
+    friend class SceneLayerOf<LobbyScene>;
     LobbyScene();
     ~LobbyScene() override;
 

@@ -1,7 +1,6 @@
 #include "Classes/Settings/GameListView.h"
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
@@ -44,8 +43,7 @@ bool showPicture(Sprite* icon, const std::string& path) {
 GameListView* GameListView::show(CommonLayer* layer) {
     if (!layer) return nullptr;
     auto* view = new GameListView();
-    if (!keepIfBuilt(view, view->initGameList(layer))) return nullptr;
-    layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
+    if (!viewparts::showOver(layer, view, view->initGameList(layer))) return nullptr;
     view->requestGameList();
     return view;
 }
@@ -53,11 +51,8 @@ GameListView* GameListView::show(CommonLayer* layer) {
 bool GameListView::initGameList(CommonLayer* layer) {
     if (!CommonView::init()) return false;
     _layer = layer;
-    viewparts::addDimmer(this);
     _background = Sprite::create("gamelist_bg.png");
-    if (!_background) return false;
-    const Size& size = getContentSize();
-    place(this, _background, 1, Vec2(size.width / 2, size.height / 2));
+    if (!viewparts::addVeiledFrame(this, _background)) return false;
     _closeButton = LxButton::create(
         this, "btn_gamelist_close.png", [this](LxButton*) { removeFromParentAndCleanup(true); },
         kButtonTypeTint);

@@ -1,7 +1,6 @@
 #include "Classes/Settings/SettingView.h"
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -38,9 +37,7 @@ const SwitchRow kSwitches[] = {
 SettingView* SettingView::show(CommonLayer* layer) {
     if (!layer) return nullptr;
     auto* view = new SettingView();
-    if (!keepIfBuilt(view, view->initSetting(layer))) return nullptr;
-    layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
-    return view;
+    return viewparts::showOver(layer, view, view->initSetting(layer)) ? view : nullptr;
 }
 
 float SettingView::knobX(bool on, float knobWidth) {
@@ -50,11 +47,8 @@ float SettingView::knobX(bool on, float knobWidth) {
 bool SettingView::initSetting(CommonLayer* layer) {
     if (!CommonView::init()) return false;
     _layer = layer;
-    viewparts::addDimmer(this);
     _frame = Sprite::createWithSpriteFrameName("setting_popup.png");
-    if (!_frame) return false;
-    const Size& size = getContentSize();
-    place(this, _frame, 1, Vec2(size.width / 2, size.height / 2));
+    if (!viewparts::addVeiledFrame(this, _frame)) return false;
 
     for (Switch which : {kSwitchSound, kSwitchEffect, kSwitchNotification}) addKnob(which);
 

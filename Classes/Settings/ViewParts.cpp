@@ -1,5 +1,7 @@
 #include "Classes/Settings/ViewParts.h"
 
+#include "Classes/Common/NodeFactory.h"
+#include "Classes/CommonLayer.h"
 #include "Classes/CommonView.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
@@ -10,10 +12,18 @@ using namespace engine;
 
 namespace viewparts {
 
-void addDimmer(CommonView* view) {
-    if (!view) return;
+bool addVeiledFrame(CommonView* view, Node* frame) {
+    if (!view || !frame) return false;
     const Size& size = view->getContentSize();
     place(view, LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height), 0, Vec2::ZERO);
+    place(view, frame, 1, Vec2(size.width / 2, size.height / 2));
+    return true;
+}
+
+bool showOver(CommonLayer* layer, CommonView* view, bool built) {
+    if (!keepIfBuilt(view, built)) return false;
+    layer->addChild(view, CommonLayer::kPopupZOrder);
+    return true;
 }
 
 Node* place(Node* parent, Node* child, int z, const Vec2& position) {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Packets.h"
@@ -83,22 +82,18 @@ ShopView* ShopView::show(CommonLayer* layer, int tab) {
     if (!layer) return nullptr;
     StaticVars::s_isShowShop = true;
     auto* view = new ShopView();
-    if (!keepIfBuilt(view, view->initShop(layer, tab))) {
+    if (!viewparts::showOver(layer, view, view->initShop(layer, tab))) {
         StaticVars::s_isShowShop = false;
         return nullptr;
     }
-    layer->addChild(static_cast<CommonView*>(view), CommonLayer::kPopupZOrder);
     return view;
 }
 
 bool ShopView::initShop(CommonLayer* layer, int tab) {
     if (!CommonView::init()) return false;
     _layer = layer;
-    viewparts::addDimmer(this);
     _frame = frameSprite("shop_bg.png");
-    if (!_frame) return false;
-    const Size& size = getContentSize();
-    place(this, _frame, 1, Vec2(size.width / 2, size.height / 2));
+    if (!viewparts::addVeiledFrame(this, _frame)) return false;
     _frame->setScale(0);
 
     const Size& frame = _frame->getContentSize();

@@ -11,6 +11,7 @@
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Protocol/ResponseParser.h"
+#include "bench/CardJson.h"
 #include "engine/base/AutoreleasePool.h"
 
 namespace {
@@ -18,15 +19,7 @@ namespace {
 constexpr int kLoginFlags = 0x4080F3;
 
 std::string card(int i) {
-    return stringf(
-        R"({"id":"%d","dragon_id":"%d","name":"Dragon %d","exp":"%d","level":"%d","star_count":"2",)"
-        R"("total_star_count":"5","start_rank":"3","max_level":"40","skill_type":"2","skill_exp":"10",)"
-        R"("skill_level":"3","skill1":"11","skill2":"12","skill3":"13","skill4":"14","skill_per":"0.35",)"
-        R"("origin_strength":"120","origin_attack":"80","origin_defense":"60","origin_intelligence":"40",)"
-        R"("origin_speed":"30","increase_strength":"3.5","increase_attack":"2.25","increase_defense":"1.5",)"
-        R"("increase_intelligence":"1.25","increase_speed":"0.75","speed_value":"1.2","value":"500",)"
-        R"("last_enhance_count":"1","enhance_count":"2","enhance_ratio":"1.1","slot_num":"%d","is_levelup":"0"})",
-        1000 + i, i % 168 + 1, i, i * 7, i % 40 + 1, i < 5 ? i + 1 : 0);
+    return benchCardJson(i, i % 168 + 1, i < 5 ? i + 1 : 0, 0);
 }
 
 // A login answer with 100 cards, 10 events and the enhance table.

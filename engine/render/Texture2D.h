@@ -10,14 +10,18 @@ struct SDL_Surface;
 
 namespace engine {
 
-// A decoded picture. The surface (always RGBA32) stays here for every backend; a backend may hang its own
-// object (the SDL renderer's SDL_Texture) in the handle slot, tagged with the backend that made it.
+// A decoded picture. The surface is always RGBA32; a backend may hang its own object (the SDL renderer's
+// SDL_Texture) in the handle slot, tagged with the backend that made it. A picture read from a file lets
+// its surface go once a backend holds its copy, and reads the file again if another backend asks; a
+// picture made in memory (a font page that grows) keeps its surface.
 class Texture2D : public Ref {
 public:
     using HandleDeleter = std::function<void(void* handle)>;
 
     // Takes the surface over (converted to RGBA32 when needed); null when the surface is null or unusable.
     static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& key = "");
+    // Decodes the PNG or JPG at the full path through FileUtils; null when it is missing or unreadable.
+    static Texture2D* createWithFile(const std::string& fullPath);
     ~Texture2D() override;
 
     int getPixelsWide() const { return _pixelsWide; }
@@ -30,7 +34,11 @@ public:
     bool hasPremultipliedAlpha() const { return false; }
     // The full path it was loaded from (the texture cache key), or the name given for a surface in memory.
     const std::string& getPath() const { return _key; }
-    SDL_Surface* getSurface() const { return _surface; }
+    // The pixels; read from the file again when they were let go (null when that fails).
+    SDL_Surface* getSurface();
+    bool hasSurface() const { return _surface != nullptr; }
+    // A backend calls this once it holds its own copy of the pixels.
+    void dropSurfaceAfterUpload();
 
     // Marks the surface as changed (font atlases grow); backends rebuild their copy when the version moves.
     void markSurfaceChanged() { ++_surfaceVersion; }
@@ -56,6 +64,7 @@ private:
     std::string _key;
     unsigned _surfaceVersion = 0;
     bool _antiAlias = true;
+    bool _fromFile = false;
     const void* _handleOwner = nullptr;
     void* _handle = nullptr;
     HandleDeleter _handleDeleter;

@@ -1,7 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -25,6 +24,12 @@ void TextureCache::destroyInstance() {
 
 std::string TextureCache::keyFor(const std::string& path) const {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    // A sheet naming a ".pvr.ccz" atlas was read from the ".png" of the same stem; the same name finds it.
+    const std::string pvr = ".pvr.ccz";
+    if (full.empty() && path.size() > pvr.size() &&
+        path.compare(path.size() - pvr.size(), pvr.size(), pvr) == 0)
+        full =
+            FileUtils::getInstance()->fullPathForFilename(path.substr(0, path.size() - pvr.size()) + ".png");
     return full.empty() ? path : full;
 }
 
@@ -40,13 +45,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     if (Texture2D* cached = _textures.at(full)) return cached;
 
-    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(full);
-    SDL_Surface* surface = nullptr;
-    if (!bytes.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (rw) surface = IMG_Load_RW(rw, 1);
-    }
-    Texture2D* texture = Texture2D::createWithSurface(surface, full);
+    Texture2D* texture = Texture2D::createWithFile(full);
     if (!texture) {
         log("TextureCache: cannot decode image: %s", path.c_str());
         return nullptr;

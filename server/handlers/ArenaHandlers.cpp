@@ -128,7 +128,11 @@ Outcome fight(Context& ctx, const Fields& f, JsonOut& out, bool revenge) {
     writeCards(ctx, out, user->id);
     packets::doMission(out, result);
     packets::arenaDaily(out, daily);
-    packets::arenaReward(out, reward, targetStreak);
+    // The reward popup takes the coins credited from the player's total, so a won revenge's bonus goes with
+    // them.
+    ArenaReward credited = reward;
+    if (battle.playerWon) credited.coins = result.coins;
+    packets::arenaReward(out, credited, targetStreak);
     return Outcome::ok();
 }
 

@@ -4,9 +4,11 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -80,6 +82,84 @@ TEST(AppEndToEnd, TheFirstCardsReachTheSlotsAndAPotionIsBoughtInTheShop) {
     const std::string shop = readFile(folder / "shots" / "shop.json");
     EXPECT_NE(shop.find("\"text\": \"8\""), std::string::npos);
     EXPECT_NE(shop.find("\"text\": \"2,000\""), std::string::npos);
+    // What the game writes on these screens is its own text, never the name of a picture.
+    const std::regex fileName("\"text\": \"[^\"]*\\.(png|jpg|plist|fnt|ttf|otf)\"");
+    for (auto [dump, ownText] : {std::pair{"lobby.json", "Journey"}, std::pair{"card-list.json", "NORMAL"},
+                                 std::pair{"shop.json", "POTIONS"}}) {
+        const std::string tree = readFile(folder / "shots" / dump);
+        EXPECT_NE(tree.find(std::string("\"text\": \"") + ownText + "\""), std::string::npos) << dump;
+        std::smatch found;
+        EXPECT_FALSE(std::regex_search(tree, found, fileName)) << dump << ": " << found.str();
+    }
+}
+
+// The first position number after the first occurrence of the text, or NAN.
+double firstPositionAfter(const std::string& json, const std::string& text) {
+    size_t at = json.find(text);
+    if (at == std::string::npos) return NAN;
+    at = json.find("\"position\": [", at);
+    if (at == std::string::npos) return NAN;
+    return std::strtod(json.c_str() + at + std::string("\"position\": [").size(), nullptr);
+}
+
+TEST(AppEndToEnd, AJourneyWalksAMissionAndResumeOpensItsArea) {
+    fs::path folder = scratch("journey");
+    // Seed 5 lays mission 1 out as coins, experience, coins, experience, a chest, a big chest, a battle.
+    AppRun run = runApp("--seed 5 --data-dir " + (folder / "data").string() + " --screenshots " +
+                            (folder / "shots").string() + " --script " + script("journey.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture : {"world-map.png", "mission-map.png", "zone-popup.png", "field-map.png",
+                                "card-levelup.png", "item-popup.png", "field-stopped.png",
+                                "world-map-area2.png", "lobby-resume.png", "world-map-resume.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+    EXPECT_NE(readFile(folder / "shots" / "item-popup.json").find("\"text\": \"Item Received\""),
+              std::string::npos);
+    EXPECT_NE(readFile(folder / "shots" / "card-levelup.json").find("\"text\": \"LEVEL\""),
+              std::string::npos);
+    // After the swipe to area 2, "Resume" opens the map on the running mission's area: the first page.
+    const std::string world = readFile(folder / "shots" / "world-map-resume.json");
+    EXPECT_NE(world.find("\"class\": \"WorldMapScene\""), std::string::npos);
+    EXPECT_EQ(0.0, firstPositionAfter(world, "\"class\": \"LxRankingList\""));
+}
+
+TEST(AppEndToEnd, ChipsAndGemsSummonCardsAndTheArenaFightsUntilThePointsAreRefilled) {
+    fs::path folder = scratch("summon-arena");
+    AppRun run = runApp("--seed 7 --server-config " + script("summon-arena-profile.json") + " --data-dir " +
+                            (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
+                            " --script " + script("summon_arena.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture :
+         {"summon-offers.png", "summon-animation.png", "summon-card.png", "arena-battle.png",
+          "arena-revenge.png", "arena-after-battle.png", "battle-point-popup.png", "arena-refilled.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+    // The summon and the arena as the script left them, the day at two wins in a row.
+    const std::string summon = readFile(folder / "shots" / "summon.json");
+    EXPECT_NE(summon.find("\"class\": \"SummonScene\""), std::string::npos);
+    const std::string arena = readFile(folder / "shots" / "arena.json");
+    EXPECT_NE(arena.find("\"class\": \"ArenaScene\""), std::string::npos);
+    EXPECT_NE(arena.find("\"text\": \"WIN STREAK : 2\""), std::string::npos);
+}
+
+TEST(AppEndToEnd, ACombineAnEnhanceAndASaleGoThroughTheirConfirmationsAndPopups) {
+    fs::path folder = scratch("combination");
+    AppRun run = runApp("--seed 7 --server-config " + script("starting-profile.json") + " --data-dir " +
+                            (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
+                            " --script " + script("combination.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture :
+         {"combine-page.png", "combine-chosen.png", "combine-banner.png", "combine-popup.png",
+          "evolve-page.png", "enhance-page.png", "enhance-banner.png", "enhance-popup.png", "sell-page.png",
+          "sold.png", "lobby-again.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
 }
 
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
@@ -110,8 +190,8 @@ TEST(AppEndToEnd, BadOptionsAndHelp) {
     AppRun help = runApp("--help", folder);
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--server", "--promo-server", "--assets", "--data-dir", "--size", "--headless", "--time-scale",
-          "--seed", "--server-config", "--script", "--autoplay", "--screenshots"}) {
+         {"--server", "--promo-server", "--assets", "--asset-labels", "--data-dir", "--size", "--headless",
+          "--time-scale", "--seed", "--server-config", "--script", "--autoplay", "--screenshots"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 }

@@ -1,9 +1,15 @@
 // The generator as the build runs it: small manifests into a scratch folder.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "tests/assets/TestPack.h"
+#include "tools/assetgen/Painter.h"
 
 namespace fs = std::filesystem;
 
@@ -85,4 +91,42 @@ TEST(Generator, FailsOnABrokenManifestAndLeavesThePackAlone) {
     std::string cards = writeScratch(scratch, "cards.json", "{\"cards\": [");
     EXPECT_NE(runAssetgen(writeScratch(scratch, "manifest", kSmallManifest), cards, pack, errors), 0);
     EXPECT_NE(errors.find("cards.json"), std::string::npos) << errors;
+}
+
+TEST(Generator, TheLabelsSwitchPaintsNamedBoxesAndAnUnknownSwitchIsRefused) {
+    std::string scratch = freshTempDir("labels");
+    std::string manifest = writeScratch(scratch, "manifest", kSmallManifest);
+    std::string errors;
+    ASSERT_EQ(runAssetgen(manifest, "", scratch + "/labelled", errors, "--labels"), 0) << errors;
+    ASSERT_EQ(runAssetgen(manifest, "", scratch + "/drawn", errors), 0) << errors;
+    IMG_Init(IMG_INIT_PNG);
+    using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+    auto load = [](const std::string& path) {
+        SurfacePtr loaded(IMG_Load(path.c_str()), SDL_FreeSurface);
+        return SurfacePtr(
+            loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr,
+            SDL_FreeSurface);
+    };
+    assetgen::Picture ok;
+    ok.name = "ok.png", ok.width = 30, ok.height = 20;
+    SurfacePtr expected(assetgen::Painter(true).paint(ok), SDL_FreeSurface);
+    SurfacePtr labelled = load(scratch + "/labelled/ok.png"), drawn = load(scratch + "/drawn/ok.png");
+    ASSERT_TRUE(expected && labelled && drawn);
+    // Text may land a shade differently from process to process; the boxes themselves are the same.
+    auto difference = [](SDL_Surface* a, SDL_Surface* b) {
+        double sum = 0;
+        for (int y = 0; y < a->h; ++y) {
+            const Uint8* p = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+            const Uint8* q = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+            for (int i = 0; i < a->w * 4; ++i) sum += std::abs(p[i] - q[i]);
+        }
+        return sum / (a->w * a->h * 4.0);
+    };
+    EXPECT_LT(difference(labelled.get(), expected.get()), 2.0);
+    EXPECT_GT(difference(drawn.get(), expected.get()), 10.0);
+    EXPECT_TRUE(fs::exists(scratch + "/labelled/contact_sheet.html"));
+    IMG_Quit();
+
+    EXPECT_EQ(runAssetgen(manifest, "", scratch + "/other", errors, "--label"), 2);
+    EXPECT_NE(errors.find("usage: assetgen"), std::string::npos) << errors;
 }

@@ -1,4 +1,5 @@
-// The manifest reader, the card catalogue reader and the atlas packer, on small texts and on the real files.
+// The manifest reader, the card catalogue as the pack reads it, and the atlas packer, on small texts and on
+// the real files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,16 +157,16 @@ TEST(Manifest, ExpandsFamilies) {
 }
 
 TEST(CardCatalogue, ReadsKindsAndDealsFamiliesOverTheSheets) {
-    std::vector<CardKind> kinds;
+    std::vector<gamedata::CardKind> kinds;
     std::string error;
-    ASSERT_TRUE(parseCardCatalogue(R"({"cards": [
+    ASSERT_TRUE(gamedata::parseCards(R"({"cards": [
         {"dragon_id": 1234, "name": "Caf\u00e9 Drake", "color": "#102030", "skill_type": 4, "start_rank": 5,
          "growth": {"nested": [1, 2.5e1, -3]}},
         {"dragon_id": 1011, "name": "Ember Drake", "skill_type": 1},
         {"dragon_id": 1010, "name": "Ember Whelp", "color": "#d9542b"},
         {"dragon_id": 1020, "name": "Frost \"Drake\"", "color": "bad"}
     ], "other": {"note": "no id here"}})",
-                                   kinds, error))
+                                     &kinds, &error))
         << error;
     ASSERT_EQ(kinds.size(), 4u);
     EXPECT_EQ(kinds[0].dragonId, 1234);
@@ -214,9 +215,9 @@ TEST(CardCatalogue, RefusesMalformedDocuments) {
         R"({"cards": [{"dragon_id": 1-2}]})",                // bad number
     };
     for (const char* document : documents) {
-        std::vector<CardKind> kinds;
+        std::vector<gamedata::CardKind> kinds;
         std::string error;
-        EXPECT_FALSE(parseCardCatalogue(document, kinds, error)) << document;
+        EXPECT_FALSE(gamedata::parseCards(document, &kinds, &error)) << document;
         EXPECT_FALSE(error.empty()) << document;
     }
 }
@@ -274,11 +275,11 @@ TEST(SourceManifest, CoversTheCatalogueAndTheStartUpSheets) {
         EXPECT_TRUE(startUpSheets.count(sheet)) << name << " lives in " << sheet;
     }
 
-    std::vector<CardKind> kinds;
+    std::vector<gamedata::CardKind> kinds;
     std::string error;
     std::string json = readTextFile(sourcePath("data/cards.json"));
     if (json.empty()) GTEST_SKIP() << "no card catalogue yet";
-    ASSERT_TRUE(parseCardCatalogue(json, kinds, error)) << error;
+    ASSERT_TRUE(gamedata::parseCards(json, &kinds, &error)) << error;
     ASSERT_FALSE(kinds.empty());
     auto names = manifest.assetNames();
     auto expand = [](const char* pattern, int n) { return expandFamily(pattern, n); };

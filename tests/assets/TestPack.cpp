@@ -31,20 +31,21 @@ assetgen::Manifest loadSourceManifest() {
     EXPECT_TRUE(parsed.ok()) << (parsed.errors.empty() ? "" : parsed.errors.front());
     std::string cards = sourcePath("data/cards.json");
     if (fs::exists(cards)) {
-        std::vector<assetgen::CardKind> kinds;
+        std::vector<gamedata::CardKind> kinds;
         std::string error;
-        EXPECT_TRUE(assetgen::parseCardCatalogue(readTextFile(cards), kinds, error)) << error;
+        EXPECT_TRUE(gamedata::parseCards(readTextFile(cards), &kinds, &error)) << error;
         assetgen::addCardFrames(parsed.manifest, kinds);
     }
     return parsed.manifest;
 }
 
 int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,
-                std::string& errors) {
+                std::string& errors, const std::string& extraArguments) {
     std::string log = outputDir + ".log";
     std::string command = std::string("'") + ASSETGEN_PATH + "' --manifest '" + manifestPath + "' --out '" +
                           outputDir + "' --fonts '" + ORVANTA_DEJAVU_DIR + "' --jobs 2";
     if (!cardsPath.empty()) command += " --cards '" + cardsPath + "'";
+    if (!extraArguments.empty()) command += " " + extraArguments;
     command += " 2> '" + log + "'";
     int status = std::system(command.c_str());
     errors = readTextFile(log);

@@ -11,7 +11,7 @@ assetgen::Manifest loadSourceManifest();
 
 // Runs the generator; returns its exit status and leaves its error output in `errors`.
 int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,
-                std::string& errors);
+                std::string& errors, const std::string& extraArguments = "");
 
 // A fresh, empty folder under the suite's temporary folder.
 std::string freshTempDir(const std::string& name);

@@ -147,3 +147,19 @@ TEST_F(NodeSpriteTest, SpriteFramesByNameAndMissingPictures) {
     blank->setTexture(texture);
     EXPECT_EQ(blank->getContentSize(), Size(kW, kH)) << "an empty sprite given a texture shows all of it";
 }
+
+// A sheet naming a ".pvr.ccz" atlas is read from the ".png" beside it; the atlas name finds that texture.
+TEST_F(NodeSpriteTest, APvrAtlasNameFindsAndDropsThePngReadInItsPlace) {
+    const std::string png = writePicture();
+    const std::string pvr = png.substr(0, png.size() - 4) + ".pvr.ccz";
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* texture = cache->addImage(png);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(cache->getTextureForKey(pvr), texture);
+    cache->removeTextureForKey(pvr);
+    EXPECT_EQ(cache->getTextureForKey(png), nullptr);
+    // A name that is neither leaves the cache alone.
+    Texture2D* again = cache->addImage(png);
+    cache->removeTextureForKey("elsewhere.pvr.ccz");
+    EXPECT_EQ(cache->getTextureForKey(png), again);
+}

@@ -3,7 +3,9 @@
 
 #include "Classes/Lobby/CardInfoPanel.h"
 #include "Classes/Lobby/LobbyPopupView.h"
+#include "Classes/Scenes/BattleScene.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "tests/lobby/LobbyStage.h"
 
@@ -437,6 +439,7 @@ TEST_F(LobbyPopupsTest, NewsRowsShowDefeatsWithRevengeAndNoticesWithTheirComment
 
 TEST_F(LobbyPopupsTest, RevengeDeletesTheNewsThenStartsTheBattle) {
     setUser(30, 5, 1, 1);
+    StaticVars::s_userPacket->battle_point = 1;
     setCards({{1, 1, 100}});
     server.reply("user/get_user_news",
                  okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
@@ -448,13 +451,41 @@ TEST_F(LobbyPopupsTest, RevengeDeletesTheNewsThenStartsTheBattle) {
     ASSERT_TRUE(settle());
     harness.advance(0.4f);
     ASSERT_TRUE(tapLabel("Revenge"));
-    ASSERT_TRUE(harness.waitFor([this] { return server.count("tournament/start_battle") == 1; }));
-    ASSERT_TRUE(settle());
+    // The answer hands over to the battle: the lobby leaves the stage.
+    ASSERT_TRUE(harness.waitFor([this] { return !lobby(); }));
     EXPECT_EQ("42::5", server.requestsTo("user/delete_user_news")[0].payload);
     EXPECT_EQ("42::99", server.requestsTo("tournament/start_battle")[0].payload);
     ASSERT_NE(nullptr, StaticVars::s_domissionPacket);
     EXPECT_EQ(99, StaticVars::s_domissionPacket->opponent_id);
     EXPECT_TRUE(endsWith(harness.audio()->last(Kind::kPlayEffect)->path, "sound/battle.mp3"));
+    harness.advance(0.6f);
+    Scene* running = Director::getInstance()->getRunningScene();
+    ASSERT_TRUE(running && !running->getChildren().empty());
+    auto* battle = dynamic_cast<BattleScene*>(running->getChildren().at(0));
+    ASSERT_NE(nullptr, battle) << "the battle takes over";
+    EXPECT_EQ(-2, battle->getMode());
+}
+
+TEST_F(LobbyPopupsTest, RevengeWithoutBattlePointsSendsNothingAndKeepsTheNews) {
+    setUser(30, 5, 1, 1);
+    StaticVars::s_userPacket->battle_point = 0;
+    setCards({{1, 1, 100}});
+    server.reply("user/get_user_news",
+                 okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
+                        R"("opponent_level":"12","comment":""}])"));
+    server.reply("user/delete_user_news", okWith(""));
+    server.reply("tournament/start_battle",
+                 okWith(R"("do_mission_packet":{"battle_win":1,"opponent_id":99})"));
+    open();
+    ASSERT_TRUE(settle());
+    harness.advance(0.4f);
+    ASSERT_TRUE(tapLabel("Revenge"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(0u, server.count("user/delete_user_news"));
+    EXPECT_EQ(0u, server.count("tournament/start_battle"));
+    EXPECT_NE(std::string::npos, popupText().find("Not Enough of Battle Points.")) << popupText();
+    EXPECT_NE(nullptr, harness.findLabel("You were beaten by Foe(Lv.12)")) << "the news item stays";
+    EXPECT_EQ(1u, harness.labelsWithText("Revenge").size());
 }
 
 TEST(CardInfoPanelTest, SkillNamesAndBarsFollowTheCard) {

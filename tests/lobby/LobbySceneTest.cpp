@@ -1,5 +1,6 @@
 #include "tests/lobby/LobbyStage.h"
 
+#include "Classes/Scenes/CombinationScene.h"
 #include "Classes/Shop/ShopView.h"
 #include "engine/scene/Label.h"
 #include "libs/LxLib/ui/LxScrollView.h"
@@ -346,6 +347,18 @@ TEST_F(LobbyTest, JourneyAndArenaRefuseWithoutCardsAndArenaBelowLevelTen) {
             EXPECT_EQ(TextHAlignment::CENTER, shown->getAlignment());
         }
     }
+}
+
+TEST_F(LobbyTest, TheCardsButtonFadesToTheCombinationScene) {
+    setUser(10, 3);
+    setCards({{1, 1, 100}});
+    server.reply("user/reload", okWith(""));
+    openAndSettle();
+    harness.tap(mainButton(LobbyScene::kTagCardsButton));
+    harness.advance(1.0f);  // the fade
+    ASSERT_NE(nullptr, harness.runningScene());
+    EXPECT_NE(nullptr, dynamic_cast<CombinationScene*>(harness.runningScene()->getChildren().at(0)));
+    drainRequests();
 }
 
 TEST_F(LobbyTest, TheMissionCheckNamesTheMainButton) {

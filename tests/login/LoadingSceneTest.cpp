@@ -169,21 +169,20 @@ TEST(LoadingSceneStart, ReturningPlayerGoesThroughReloadAndPromotionRewardToTheL
     EXPECT_EQ(alert.firstLabel, "");
     EXPECT_EQ(alert.secondLabel, "OK");
     EXPECT_EQ(stage.server.count(kGetUser), 0u);
-    // The badge report leaves with the alert; the player's tap comes after it has arrived.
-    ASSERT_TRUE(stage.waitForRequests(kBadge, 1));
     ASSERT_TRUE(host->pressAlertButton("OK"));
     ASSERT_TRUE(stage.waitForScene<LobbyScene>());
 
-    // The login's event and promotion pictures are fetched into the cache before it goes on. The badge
-    // reset and the user request leave together on their own transfers, so either may arrive first.
+    // The login's event and promotion pictures are fetched into the cache before it goes on.
+    // The badge reset goes out with the reward answer and nobody waits for it, so it may reach the server
+    // after the user packet request that the alert's OK sends.
     std::vector<std::string> sent = endpointsSent(stage.server);
-    ASSERT_EQ(sent.size(), 9u);
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
-              (std::vector<std::string>{kSetUserGame, kMaintenance, kLogin, "pics/event1.png",
-                                        "pics/promo1.png", kReload, kGameReward}));
-    const std::vector<std::string> together{kBadge, kGetUser};
-    EXPECT_TRUE(std::is_permutation(sent.begin() + 7, sent.end(), together.begin(), together.end()))
-        << sent[7] << ", " << sent[8];
+    const auto badge = std::find(sent.begin(), sent.end(), kBadge);
+    ASSERT_NE(badge, sent.end());
+    const auto reward = std::find(sent.begin(), sent.end(), kGameReward);
+    EXPECT_LT(reward, badge);
+    sent.erase(badge);
+    EXPECT_EQ(sent, (std::vector<std::string>{kSetUserGame, kMaintenance, kLogin, "pics/event1.png",
+                                              "pics/promo1.png", kReload, kGameReward, kGetUser}));
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(stage.dataDir + "images/event1.png"));
     EXPECT_EQ(engine::FileUtils::getInstance()->getStringFromFile(stage.dataDir + "images/promo1.png"),
               "promotion-picture");

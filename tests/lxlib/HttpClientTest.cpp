@@ -263,6 +263,75 @@ TEST_F(HttpClientTest, ARedirectLoopEndsAfterAFewHops) {
     loop->release();
 }
 
+// One request after another, whatever its kind or outcome, travels over the connection the previous one
+// left open.
+TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
+    const struct {
+        std::string path;
+        std::string post;
+        bool sync;
+        std::vector<char> data;
+    } cases[] = {
+        {"/text", "", false, bytes("hello world", true)},
+        {"/echo", "p=1", false, bytes("POST|application/x-www-form-urlencoded|p=1", true)},
+        {"/text", "", true, bytes("hello world", true)},
+        {"/error", "", false, {}},
+        {"/redirect", "", false, bytes("hello world", true)},
+        {"/echo", "", true, bytes("GET||", true)},
+        {"/text", "", false, bytes("hello world", true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<char> data;
+        if (c.sync) {
+            LxURLRequest* request = client->startSyncLoad(server.url(c.path), c.post, 5);
+            data = request->responseData;
+            request->release();
+        } else {
+            Outcome outcome;
+            client->startAsyncLoad(record(outcome), server.url(c.path), c.post, nullptr, 5);
+            ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
+            data = outcome.data;
+        }
+        EXPECT_EQ(data, c.data);
+    }
+    EXPECT_EQ(server.connections(), 1u);
+}
+
+// Requests in flight together each need a connection of their own; afterwards those stay in use, and a
+// transfer that was cancelled or timed out leaves nothing broken behind for the next request.
+TEST_F(HttpClientTest, ConnectionsOutliveParallelCancelledAndTimedOutRequests) {
+    Outcome one, two;
+    client->startAsyncLoad(record(one), server.url("/pair/1"), "", nullptr, 15);
+    client->startAsyncLoad(record(two), server.url("/pair/2"), "", nullptr, 15);
+    ASSERT_TRUE(runFramesUntil([&] { return one.calls == 1 && two.calls == 1; }));
+    ASSERT_TRUE(server.pairMet());
+    for (int i = 0; i < 4; ++i) {
+        Outcome outcome;
+        client->startAsyncLoad(record(outcome), server.url("/text"), "", nullptr, 5);
+        ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
+        EXPECT_EQ(outcome.data, bytes("hello world", true));
+    }
+    EXPECT_EQ(server.connections(), 2u);
+
+    Outcome late;
+    client->startAsyncLoad(record(late), server.url("/hang"), "", nullptr, 1);
+    ASSERT_TRUE(runFramesUntil([&] { return late.calls == 1; }));
+    EXPECT_TRUE(late.data.empty());
+    Outcome dropped;
+    LxURLRequest* cancelled = client->startAsyncLoad(record(dropped), server.url("/hang"), "", nullptr, 30);
+    ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 2; }));
+    client->cancelRequest(cancelled);
+    ASSERT_TRUE(runFramesUntil([&] { return logged("Request Aborted") == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        Outcome outcome;
+        client->startAsyncLoad(record(outcome), server.url("/text"), "", nullptr, 5);
+        ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
+        EXPECT_EQ(outcome.data, bytes("hello world", true));
+    }
+    EXPECT_EQ(dropped.calls, 0);
+}
+
 TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRequest) {
     const struct {
         std::string url;

@@ -62,6 +62,14 @@ HttpTestServer::HttpTestServer() : _server(std::make_unique<httplib::Server>()) 
         }
         res.set_content(file->second, "application/octet-stream");
     });
+    // Every connection comes from its own client port on loopback, so the ports seen count connections.
+    s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _clientPorts.insert(req.remote_port);
+    });
+    s.set_keep_alive_max_count(1000);
+    s.set_tcp_nodelay(true);  // answers on a kept connection leave without waiting on a delayed ack
+    s.set_keep_alive_timeout(1);  // a stopping server waits this long for kept connections
     _port = s.bind_to_any_port("127.0.0.1");
     _thread = std::thread([this] { _server->listen_after_bind(); });
 }
@@ -98,6 +106,11 @@ int HttpTestServer::loopHits() const {
 bool HttpTestServer::pairMet() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _pairMet;
+}
+
+size_t HttpTestServer::connections() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _clientPorts.size();
 }
 
 int closedPort() {

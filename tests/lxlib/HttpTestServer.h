@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,8 @@ public:
     int loopHits() const;
     // True when the two /pair requests were inside the server at the same time.
     bool pairMet() const;
+    // TCP connections that have carried at least one request so far.
+    size_t connections() const;
 
 private:
     std::unique_ptr<httplib::Server> _server;
@@ -45,6 +48,7 @@ private:
     int _loopHits = 0;
     bool _pairMet = false;
     std::map<std::string, std::string> _files;
+    std::set<int> _clientPorts;
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -2,9 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "tests/media/MediaFixture.h"
 
@@ -250,6 +252,57 @@ TEST(SdlRenderer, AFramePastItsTextureStillDrawsWithItsBatch) {
     EXPECT_EQ(worldPixel(*renderer, 88, 52), kWhite);
 }
 
+// Each texel of a large sheet carries its own coordinates (x in the low 12 bits, y above) as its colour.
+Texture2D* coordinateSheet(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t code = static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+            auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = code & 0xff, p[1] = (code >> 8) & 0xff, p[2] = (code >> 16) & 0xff, p[3] = 255;
+        }
+    }
+    Texture2D* texture = Texture2D::createWithSurface(s, "coordinates");
+    texture->setAliasTexParameters();
+    return texture;
+}
+
+// A frame as wide as a tab background, low on a 2048 sheet: SDL's software rasteriser overflows on such
+// triangles and samples texels far from the frame, so every point must show the texel under it.
+TEST(SdlRenderer, AWideFrameLowOnALargeSheetShowsItsOwnTexels) {
+    constexpr int kWidth = 960, kHeight = 640;
+    auto renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
+    ASSERT_NE(renderer, nullptr);
+    Texture2D* sheet = coordinateSheet(2048, 2044);
+    const Rect frame(2, 1086, 940, 540);  // texels, from the sheet's top-left
+    const Rect place(10, 11, 940, 540);   // world points, y up
+    QuadCommand quad = quadOver(place, kWhite, sheet);
+    const float u0 = frame.getMinX() / 2048, u1 = frame.getMaxX() / 2048;
+    const float v0 = frame.getMinY() / 2044, v1 = frame.getMaxY() / 2044;
+    quad.vertices[QuadCommand::kBottomLeft].texCoord = {u0, v1};
+    quad.vertices[QuadCommand::kBottomRight].texCoord = {u1, v1};
+    quad.vertices[QuadCommand::kTopRight].texCoord = {u1, v0};
+    quad.vertices[QuadCommand::kTopLeft].texCoord = {u0, v0};
+    renderer->beginFrame(kBlack);
+    renderer->drawQuad(quad);
+    renderer->endFrame();
+
+    SDL_Surface* shot = renderer->readPixels();
+    ASSERT_NE(shot, nullptr);
+    int wrong = 0;
+    for (int row = 5; row < 535; row += 29) {
+        for (int column = 5; column < 935; column += 31) {
+            const Color4B c = pixelAt(shot, 10 + column, kHeight - 11 - 540 + row);
+            const int code = c.r | c.g << 8 | c.b << 16;
+            const int x = code & 0xfff, y = code >> 12;
+            if (std::abs(x - (2 + column)) > 1 || std::abs(y - (1086 + row)) > 1) ++wrong;
+        }
+    }
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(wrong, 0);
+    sheet->release();
+}
+
 TEST_F(MediaTest, ScreenshotWritesTheFrameAsPng) {
     auto renderer = SdlRenderer::createOffscreen(40, 30);
     ASSERT_NE(renderer, nullptr);
@@ -284,6 +337,57 @@ TEST(SdlRenderer, APictureChangedMidFrameIsRefreshedInPlace) {
     renderer->endFrame();
     expectPixels(*renderer, {{25, 25, kGreen}, {75, 75, kGreen}, {75, 25, kBlack}});
     EXPECT_EQ(renderer->getGeometryCallCount(), 1);
+}
+
+Color4B redGreenHalves(int x, int) {
+    return x < 4 ? kRed : kGreen;
+}
+
+// A picture read from a file keeps no pixels of its own once uploaded, and still draws: in later frames
+// and on a renderer made after the first is gone (it reads its file again). A picture made in memory
+// (a font page) keeps its pixels to grow.
+TEST_F(MediaTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded) {
+    writePng("halves.png", 8, 8, &redGreenHalves);
+    Texture2D* picture = TextureCache::getInstance()->addImage(path("halves.png"));
+    ASSERT_NE(picture, nullptr);
+    picture->retain();
+    picture->setAliasTexParameters();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    Texture2D* page = Texture2D::createWithSurface(surface, "page");
+    page->retain();
+    EXPECT_TRUE(picture->hasSurface());
+
+    for (int renderer = 0; renderer < 2; ++renderer) {
+        SCOPED_TRACE(renderer);
+        auto sdl = SdlRenderer::createOffscreen(kSize, kSize);
+        ASSERT_NE(sdl, nullptr);
+        for (int frame = 0; frame < 2; ++frame) {
+            sdl->beginFrame(kBlack);
+            sdl->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, picture));
+            sdl->drawQuad(quadOver(Rect(50, 50, 50, 50), kWhite, page));
+            sdl->endFrame();
+            expectPixels(*sdl, {{10, 10, kRed}, {40, 10, kGreen}, {75, 75, kBlue}, {75, 25, kBlack}});
+            EXPECT_FALSE(picture->hasSurface());
+            EXPECT_TRUE(page->hasSurface());
+        }
+    }
+    EXPECT_EQ(picture->getPixelsWide(), 8);
+    EXPECT_EQ(picture->getContentSize().height, 8.0f);
+
+    // A file gone since: one log line, and the picture stays blank instead of failing every frame.
+    std::remove(path("halves.png").c_str());
+    auto sdl = SdlRenderer::createOffscreen(kSize, kSize);
+    for (int frame = 0; frame < 2; ++frame) {
+        sdl->beginFrame(kBlack);
+        sdl->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, picture));
+        sdl->endFrame();
+    }
+    expectPixels(*sdl, {{10, 10, kBlack}});
+    EXPECT_EQ(countLogLines("cannot read"), 1);
+    TextureCache::getInstance()->removeTexture(picture);
+    picture->release();
+    page->release();
 }
 
 TEST(SdlRenderer, TexturesAndRendererMayGoInEitherOrder) {

@@ -53,6 +53,7 @@ const CatalogueRow kExpectedCatalogue[] = {
     {"%s/reward/setRewardFromGame", 'G', "rewardInfo=", "%d::%d::%s::%s::%s", false, 15, 0x3},
     {"%s/user/reload", 'G', "user_data=", "%d", true, 15, 0x83},
     {"%s/user/reload", 'G', "user_data=", "%d", false, 15, 0x83},
+    {"%s/user/reload", 'G', "user_data=", "%d", true, 15, 0x83},
     {"%s/user/get_user_packet", 'G', "user_info=", "%d", true, 15, 0x83},
     {"%s/promotion/setUserGame", 'P', "userGameInfo=", "%s::%s", true, 15, 0},
     {"%s/promotion/checkGameReward", 'P', "promotionGameInfo=", "%s::%s", true, 15, 0x83},
@@ -125,8 +126,9 @@ TEST(Catalogue, onlyReloadAndLoginRearmAndOnlyLoginAndRewardSetBothUserMembers) 
         if (row.rearmsEnergyNotification) rearming.insert(row.id);
         if (row.state == StateRule::kUserFromAnswerOnly) userOnly.insert(row.id);
     }
-    EXPECT_EQ(rearming, (std::set<Endpoint>{Endpoint::kLoginUser, Endpoint::kUserReload,
-                                            Endpoint::kUserReloadFromWorldMap}));
+    EXPECT_EQ(rearming,
+              (std::set<Endpoint>{Endpoint::kLoginUser, Endpoint::kUserReload,
+                                  Endpoint::kUserReloadFromWorldMap, Endpoint::kUserReloadInBattle}));
     EXPECT_EQ(userOnly, (std::set<Endpoint>{Endpoint::kLoginUser, Endpoint::kSetRewardFromGame}));
 }
 
@@ -351,6 +353,20 @@ TEST_F(ResponseStep, successReplacesUserThenCardsWithTheOldOnesAsOrigin) {
     ASSERT_TRUE(StaticVars::s_dragonPacket);
     EXPECT_EQ(StaticVars::s_dragonPacket->list.at(0)->id, 1);
     EXPECT_TRUE(notifications.empty());  // only reload and login re-arm
+}
+
+// The battle's answer alone carries the level-up flags of the cards, and the bar shows the user from before.
+TEST_F(ResponseStep, theBattleReloadReplacesOnlyTheCurrentUserAndKeepsBothCardLists) {
+    auto* before = DragonListPacket::create();
+    before->list.pushBack(DragonPacket::create());
+    before->list.at(0)->id = 9;
+    StaticVars::setLoginDragonPacket(before);
+    StaticVars::s_userPacket->coins = 2;
+    EXPECT_TRUE(run(Endpoint::kUserReloadInBattle, kReloadOk).success);
+    EXPECT_EQ(StaticVars::s_userPacket->coins, 50);
+    EXPECT_EQ(StaticVars::s_originUserPacket->coins, 1);
+    EXPECT_EQ(StaticVars::s_dragonPacket->list.at(0)->id, 9);
+    EXPECT_EQ(StaticVars::s_originDragonPacket->list.at(0)->id, 9);
 }
 
 TEST_F(ResponseStep, anythingButStatusZeroIsAFailureThatChangesNothing) {

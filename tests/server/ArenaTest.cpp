@@ -197,6 +197,25 @@ TEST_F(ArenaTest, aWinStreakCompletesTheStreakRewardWithItsItems) {
     EXPECT_EQ(list.get<ArenaRewardPacket>("ARENA_REWARD_PACKET")->win_streak, 5);
 }
 
+TEST_F(ArenaTest, aWonRevengeCarriesItsBonusInTheRewardItCredits) {
+    ASSERT_EQ(client.send(Endpoint::kStartBattle, {weak, strong}).status(), 0);  // lost
+    ASSERT_EQ(client.send(Endpoint::kAddUserRevenge, {weak, strong}).status(), 0);
+    // The tables turn: the weakling's deck becomes the legends, the champion's drops to level 1.
+    execSql(server.dbPath(),
+            "UPDATE cards SET dragon_id = 1032, level = 70, slot_num = id % 3 + 1 WHERE user_id = ?", {weak});
+    execSql(server.dbPath(), "UPDATE cards SET level = 1 WHERE user_id = ?", {strong});
+    Answer before = client.send(Endpoint::kUserReload, {weak});
+    Answer revenge = client.send(Endpoint::kStartRevenge, {weak, strong});
+    ASSERT_EQ(revenge.status(), 0) << revenge.body;
+    auto* fight = revenge.get<DoMissionPacket>("DO_MISSION_PACKET");
+    ASSERT_EQ(fight->battle_win, 1);
+    auto* reward = revenge.get<ArenaRewardPacket>("ARENA_REWARD_PACKET");
+    // The streak's 100 coins and the revenge bonus of 300, as credited.
+    EXPECT_EQ(reward->coins, 400);
+    EXPECT_EQ(fight->coins, reward->coins);
+    EXPECT_EQ(revenge.user()->coins, before.user()->coins + reward->coins);
+}
+
 TEST_F(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
     // The champion's cards in slots 1 and 3 only.
     execSql(server.dbPath(), "UPDATE cards SET slot_num = 0 WHERE user_id = ? AND slot_num = 2", {strong});

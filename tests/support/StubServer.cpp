@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <vector>
 
 #include "libs/LxLib/crypto/Base64Encoder.h"
@@ -84,8 +86,15 @@ bool StubServer::start() {
         _server.reset();
         return false;
     }
-    _thread = std::thread([this] { _server->listen_after_bind(); });
-    // The socket listens from the bind on, so clients may connect before the loop accepts.
+    auto loopEnded = std::make_shared<std::atomic<bool>>(false);
+    _thread = std::thread([this, loopEnded] {
+        _server->listen_after_bind();
+        *loopEnded = true;
+    });
+    // The socket listens from the bind on, so clients may connect before the loop accepts. But the
+    // library's stop() only ends a loop that has begun: a stop() before that leaves the loop waiting in
+    // accept for good, so the start waits for it to run (or to end at once).
+    while (!_server->is_running() && !*loopEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -18,6 +18,8 @@ struct Picture {
     std::string caption;  // drawn under the name when not empty (card pictures carry the card's name)
     uint32_t rgb = 0;     // 0xRRGGBB; used instead of the name's colour when hasColour
     bool hasColour = false;
+    int family = 0;        // a card picture: the family whose creature it shows (dragon_id / 10), else 0
+    bool evolved = false;  // a card picture of the level-20 form
     int line = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/ContactSheet.h"
 #include "tools/assetgen/FontWriter.h"
 #include "tools/assetgen/Manifest.h"
 #include "tools/assetgen/Painter.h"
@@ -27,7 +29,7 @@ constexpr const char* kIndexName = "assetgen.index";
 
 struct Job {
     size_t cost;  // rough pixel count, so the big pictures start first
-    std::function<bool(Painter&, std::string&)> run;
+    std::function<bool(const Painter&, std::string&)> run;
 };
 
 std::string readFile(const std::string& path) {
@@ -53,37 +55,37 @@ std::vector<Job> planJobs(const Manifest& manifest, const PackOptions& options) 
     std::vector<Job> jobs;
     for (const auto& picture : manifest.images) {
         jobs.push_back({static_cast<size_t>(picture.width) * picture.height,
-                        [&picture, root](Painter& painter, std::string& error) {
+                        [&picture, root](const Painter& painter, std::string& error) {
                             return writePicture(picture, painter, root, error);
                         }});
     }
     for (const auto& sheet : manifest.sheets) {
         size_t cost = 0;
         for (const auto& frame : sheet.frames) cost += static_cast<size_t>(frame.width) * frame.height * 2;
-        jobs.push_back({cost, [&sheet, root](Painter& painter, std::string& error) {
+        jobs.push_back({cost, [&sheet, root](const Painter& painter, std::string& error) {
                             return writeSheet(sheet, painter, root, error);
                         }});
     }
     for (const auto& font : manifest.fonts) {
         std::string face = font.bold ? bold : regular;
         jobs.push_back({static_cast<size_t>(font.size) * font.size * 300,
-                        [&font, face, root](Painter&, std::string& error) {
+                        [&font, face, root](const Painter&, std::string& error) {
                             return writeBitmapFont(font, face, root, error);
                         }});
     }
     for (const auto& font : manifest.trueTypeFonts) {
         std::string face = font.bold ? bold : regular;
-        jobs.push_back({1, [&font, face, root](Painter&, std::string& error) {
+        jobs.push_back({1, [&font, face, root](const Painter&, std::string& error) {
                             return copyFile(face, root + "/" + font.name, error);
                         }});
     }
     for (const auto& particle : manifest.particles) {
-        jobs.push_back({1, [&particle, root](Painter&, std::string& error) {
+        jobs.push_back({1, [&particle, root](const Painter&, std::string& error) {
                             return writeFile(root + "/" + particle.name, particlePlist(particle), error);
                         }});
     }
     for (const auto& sound : manifest.sounds) {
-        jobs.push_back({1, [&sound, root](Painter&, std::string& error) {
+        jobs.push_back({1, [&sound, root](const Painter&, std::string& error) {
                             return writeFile(root + "/" + sound.name, toneFile(sound.name, sound.seconds),
                                              error);
                         }});
@@ -97,7 +99,7 @@ std::vector<std::string> runJobs(const std::vector<Job>& jobs, const PackOptions
     std::mutex lock;
     std::vector<std::string> errors;
     auto worker = [&]() {
-        Painter painter(options.fontDir + "/DejaVuSans-Bold.ttf");
+        const Painter painter(options.labels);
         for (size_t i = next++; i < jobs.size(); i = next++) {
             std::string error;
             if (!jobs[i].run(painter, error)) {
@@ -106,6 +108,11 @@ std::vector<std::string> runJobs(const std::vector<Job>& jobs, const PackOptions
             }
         }
     };
+    {
+        // Cairo finds its fonts through fontconfig on first use; do that once before the workers share it.
+        Canvas warmUp(4, 4);
+        warmUp.text("A", 2, 2, 4, Rgb{1, 1, 1});
+    }
     std::vector<std::thread> threads;
     for (int i = 1; i < std::max(1, options.jobs); ++i) threads.emplace_back(worker);
     worker();
@@ -118,6 +125,7 @@ std::vector<std::string> runJobs(const std::vector<Job>& jobs, const PackOptions
 bool updateIndex(const Manifest& manifest, const std::string& root, std::string& error) {
     std::set<std::string> files;
     for (const auto& file : manifest.outputFiles()) files.insert(file);
+    files.insert(kContactSheetName);
     std::stringstream previous(readFile(root + "/" + kIndexName));
     std::string line;
     while (std::getline(previous, line)) {
@@ -140,6 +148,8 @@ std::vector<std::string> generatePack(const Manifest& manifest, const PackOption
     auto errors = runJobs(planJobs(manifest, options), options);
     if (!errors.empty()) return errors;
     std::string error;
+    if (!writeFile(options.outputDir + "/" + kContactSheetName, contactSheet(manifest), error))
+        return {error};
     if (!updateIndex(manifest, options.outputDir, error)) return {error};
     return {};
 }

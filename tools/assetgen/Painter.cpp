@@ -2,125 +2,78 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
+#include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
-#include <sstream>
-#include <vector>
 
+#include "tools/assetgen/ArtTable.h"
+#include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Manifest.h"
 
 namespace assetgen {
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+const Rgb kDarkText{0.12, 0.12, 0.12};
+const Rgb kLightText{1, 1, 1};
 
-Rgb unpack(unsigned rgb) {
-    return {static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-            static_cast<int>(rgb & 0xFF)};
+Rgb labelColour(const Picture& picture) {
+    return Rgb::hex(picture.hasColour ? picture.rgb : colourForName(picture.name));
 }
 
-Rgb scaled(Rgb c, double factor) {
-    auto one = [factor](int v) { return std::clamp(static_cast<int>(v * factor), 0, 255); };
-    return {one(c.r), one(c.g), one(c.b)};
-}
-
-Rgb towardWhite(Rgb c, double amount) {
-    auto one = [amount](int v) { return static_cast<int>(v + (255 - v) * amount); };
-    return {one(c.r), one(c.g), one(c.b)};
-}
-
-bool isLight(Rgb c) {
-    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 140;
-}
-
-class Canvas {
-public:
-    explicit Canvas(SDL_Surface* surface) : _surface(surface) {}
-    int width() const { return _surface->w; }
-    int height() const { return _surface->h; }
-    void set(int x, int y, Rgb c, int alpha) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(_surface->pixels) + y * _surface->pitch);
-        row[x] = SDL_MapRGBA(_surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
-                             static_cast<Uint8>(c.b), static_cast<Uint8>(std::clamp(alpha, 0, 255)));
+// Where the name goes: the middle, or the top edge of a frame so that its clear middle stays clear.
+void writeName(Canvas& canvas, const Picture& picture) {
+    if (picture.style == Style::kGlow) return;
+    double w = canvas.width(), h = canvas.height();
+    std::string text = picture.caption.empty() ? picture.name : picture.name + " " + picture.caption;
+    Rgb ink = labelColour(picture).luma() > 0.55 ? kDarkText : kLightText;
+    if (picture.style == Style::kBorder) {
+        double t = std::max(2.0, std::min(w, h) / 10);
+        canvas.text(text, w / 2, t / 2, std::min(26.0, t * 0.8), ink, w - 2 * t);
+    } else if (picture.style == Style::kBand) {
+        canvas.text(text, w / 2, h * 0.75, std::min(26.0, h * 0.12), ink, w - 8);
+    } else {
+        canvas.text(text, w / 2, h / 2, std::min(26.0, h * 0.4), ink, w - 8);
     }
-    void fill(Rgb c, int alpha) {
-        for (int y = 0; y < height(); ++y)
-            for (int x = 0; x < width(); ++x) set(x, y, c, alpha);
-    }
-    // A frame `thickness` pixels wide along the edges.
-    void edge(Rgb c, int alpha, int thickness) {
-        for (int y = 0; y < height(); ++y) {
-            for (int x = 0; x < width(); ++x) {
-                int distance = std::min({x, y, width() - 1 - x, height() - 1 - y});
-                if (distance < thickness) set(x, y, c, alpha);
-            }
+}
+
+// The box of labelled mode: a panel in the name's colour, drawn in the picture's style.
+void paintBox(Canvas& canvas, const Picture& picture) {
+    double w = canvas.width(), h = canvas.height();
+    Rgb colour = labelColour(picture);
+    switch (picture.style) {
+        case Style::kSolid:
+            canvas.roundedRect(0, 0, w, h, 0);
+            canvas.fill(colour.darker(0.4));
+            canvas.roundedRect(2, 2, w - 4, h - 4, 0);
+            canvas.fill(colour);
+            break;
+        case Style::kBorder: {
+            double t = std::max(2.0, std::min(w, h) / 10);
+            cairo_set_fill_rule(canvas.cr(), CAIRO_FILL_RULE_EVEN_ODD);
+            canvas.roundedRect(0, 0, w, h, 0);
+            cairo_rectangle(canvas.cr(), t, t, w - 2 * t, h - 2 * t);
+            canvas.fill(colour);
+            cairo_set_fill_rule(canvas.cr(), CAIRO_FILL_RULE_WINDING);
+            break;
         }
+        case Style::kVeil:
+            canvas.roundedRect(0, 0, w, h, 0);
+            canvas.fill(colour, 0.27);
+            break;
+        case Style::kGlow:
+            canvas.glow(w / 2, h / 2, std::min(w, h) / 2, colour.lighter(0.75), 1);
+            break;
+        case Style::kBand:
+            canvas.roundedRect(0, h / 2, w, h / 2, 0);
+            canvas.fillVertical(colour, colour.darker(0.3), h / 2, h);
+            break;
     }
-
-private:
-    SDL_Surface* _surface;
-};
-
-void paintSolid(Canvas& canvas, Rgb colour) {
-    canvas.fill(colour, 255);
-    int thickness = std::min(canvas.width(), canvas.height()) >= 12 ? 2 : 1;
-    canvas.edge(scaled(colour, 0.6), 255, thickness);
-}
-
-int borderThickness(const Canvas& canvas) {
-    return std::max(2, std::min(canvas.width(), canvas.height()) / 10);
-}
-
-void paintBorder(Canvas& canvas, Rgb colour) {
-    canvas.fill(colour, 0);
-    canvas.edge(colour, 255, borderThickness(canvas));
-}
-
-void paintVeil(Canvas& canvas, Rgb colour) {
-    canvas.fill(colour, 70);
-    canvas.edge(colour, 160, 1);
-}
-
-void paintGlow(Canvas& canvas, Rgb colour) {
-    Rgb light = towardWhite(colour, 0.75);
-    double rx = canvas.width() / 2.0;
-    double ry = canvas.height() / 2.0;
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
-            double dx = (x + 0.5 - rx) / rx;
-            double dy = (y + 0.5 - ry) / ry;
-            double falloff = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy));
-            canvas.set(x, y, light, static_cast<int>(std::lround(falloff * falloff * 255)));
-        }
-    }
-}
-
-// Rolling ground across the lower half, clear sky above, so nearer layers let farther ones show.
-void paintBand(Canvas& canvas, Rgb colour, unsigned seed) {
-    double phase = (seed % 628) / 100.0;
-    for (int x = 0; x < canvas.width(); ++x) {
-        double wave = std::sin(x * 6.2832 * 3 / canvas.width() + phase) * canvas.height() * 0.05;
-        int top = static_cast<int>(canvas.height() * 0.5 + wave);
-        for (int y = 0; y < canvas.height(); ++y) {
-            bool ground = y >= top;
-            canvas.set(x, y, ground ? scaled(colour, 1.0 - 0.3 * (y - top) / canvas.height()) : colour,
-                       ground ? 255 : 0);
-        }
-    }
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -159,107 +112,68 @@ unsigned colourForName(const std::string& name) {
     return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
-Painter::Painter(std::string boldFontPath) : _boldFontPath(std::move(boldFontPath)) {}
+SDL_Surface* Painter::paint(const Picture& picture) const {
+    Canvas canvas(picture.width, picture.height);
+    if (_labels) {
+        paintBox(canvas, picture);
+        writeName(canvas, picture);
+    } else {
+        const ArtRow& row = artFor(picture);
+        row.draw(canvas, row, picture);
+    }
+    return canvas.toSurface();
+}
+
+SDL_Surface* paintNameLabel(const Picture& picture) {
+    Canvas canvas(picture.width, picture.height);
+    writeName(canvas, picture);
+    return canvas.toSurface();
+}
 
 std::mutex& fontLock() {
     static std::mutex lock;
     return lock;
 }
 
-Painter::~Painter() {
-    std::lock_guard<std::mutex> guard(fontLock());
-    for (auto& [size, font] : _fonts) TTF_CloseFont(font);
+namespace {
+
+// PNG through libpng with fast compression: most of the time of a fresh pack went into squeezing gradients.
+bool writePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    FILE* file = rgba ? std::fopen(path.c_str(), "wb") : nullptr;
+    png_structp png =
+        file ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr) : nullptr;
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_compression_level(png, 2);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                     PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int y = 0; y < rgba->h; ++y)
+            png_write_row(png, static_cast<png_bytep>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch);
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (file && std::fclose(file) != 0) ok = false;
+    if (rgba) SDL_FreeSurface(rgba);
+    if (!ok) error = "cannot write " + path;
+    return ok;
 }
 
-TTF_Font* Painter::font(int size) {
-    auto it = _fonts.find(size);
-    if (it != _fonts.end()) return it->second;
-    std::lock_guard<std::mutex> guard(fontLock());
-    TTF_Font* font = TTF_OpenFont(_boldFontPath.c_str(), size);
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_NORMAL);
-    _fonts[size] = font;
-    return font;
-}
-
-// Writes the text, one centred line per "\n" piece, at the largest size (at most 26) that fits the box.
-void Painter::drawLabel(SDL_Surface* surface, const std::string& text, int left, int top, int width,
-                        int height, bool darkText, int alpha) {
-    auto lines = splitLines(text);
-    if (lines.empty() || width < 8 || height < 8) return;
-    int size = std::min(26, height * 2 / 5);
-    for (; size >= 7; --size) {
-        TTF_Font* f = font(size);
-        if (!f) return;
-        int widest = 0;
-        for (const auto& line : lines) {
-            int w = 0, h = 0;
-            TTF_SizeUTF8(f, line.c_str(), &w, &h);
-            widest = std::max(widest, w);
-        }
-        if (widest <= width && TTF_FontLineSkip(f) * static_cast<int>(lines.size()) <= height) break;
-    }
-    if (size < 7) return;
-    TTF_Font* f = font(size);
-    SDL_Color colour = darkText ? SDL_Color{30, 30, 30, 255} : SDL_Color{255, 255, 255, 255};
-    int skip = TTF_FontLineSkip(f);
-    int y = top + (height - skip * static_cast<int>(lines.size())) / 2;
-    for (const auto& line : lines) {
-        if (!line.empty()) {
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, line.c_str(), colour);
-            if (rendered) {
-                SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
-                SDL_SetSurfaceAlphaMod(rendered, static_cast<Uint8>(alpha));
-                SDL_Rect at{left + (width - rendered->w) / 2, y, rendered->w, rendered->h};
-                SDL_BlitSurface(rendered, nullptr, surface, &at);
-                SDL_FreeSurface(rendered);
-            }
-        }
-        y += skip;
-    }
-}
-
-SDL_Surface* Painter::paint(const Picture& picture) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    Canvas canvas(surface);
-    Rgb colour = unpack(picture.hasColour ? picture.rgb : colourForName(picture.name));
-    std::string label = picture.caption.empty() ? picture.name : picture.name + "\n" + picture.caption;
-    bool dark = isLight(colour);
-    switch (picture.style) {
-        case Style::kSolid:
-            paintSolid(canvas, colour);
-            drawLabel(surface, label, 4, 3, picture.width - 8, picture.height - 6, dark, 255);
-            break;
-        case Style::kBorder: {
-            paintBorder(canvas, colour);
-            // The name goes on the top edge itself, so the clear middle stays clear.
-            int t = borderThickness(canvas);
-            drawLabel(surface, picture.name, t, 0, picture.width - 2 * t, t, dark, 255);
-            break;
-        }
-        case Style::kVeil:
-            paintVeil(canvas, colour);
-            drawLabel(surface, label, 4, 3, picture.width - 8, picture.height - 6, false, 170);
-            break;
-        case Style::kGlow:
-            paintGlow(canvas, colour);
-            break;
-        case Style::kBand:
-            paintBand(canvas, colour, colourForName(picture.name + "#"));
-            drawLabel(surface, label, 4, picture.height * 3 / 5, picture.width - 8, picture.height / 3, dark,
-                      255);
-            break;
-    }
-    return surface;
-}
+}  // namespace
 
 bool savePicture(SDL_Surface* surface, const std::string& path, std::string& error) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     bool jpg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-    int result = jpg ? IMG_SaveJPG(surface, path.c_str(), 90) : IMG_SavePNG(surface, path.c_str());
-    if (result != 0) {
+    if (!jpg) return writePng(surface, path, error);
+    if (IMG_SaveJPG(surface, path.c_str(), 90) != 0) {
         error = "cannot write " + path + ": " + SDL_GetError();
         return false;
     }

@@ -1,36 +1,29 @@
 #pragma once
 
-#include <map>
 #include <mutex>
 #include <string>
 
 struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
 
 namespace assetgen {
 
 struct Picture;
 
-// Paints stand-in pictures: a panel in a colour derived from the name, with the name written on it. One
-// painter per thread (its fonts are not shared).
+// Paints the pictures of the pack. By default every picture is drawn by its kind (see ArtTable.h); with
+// labels it is a plain box with its name written on it, for laying a scene out against the names.
 class Painter {
 public:
-    explicit Painter(std::string boldFontPath);
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
+    explicit Painter(bool labels = false) : _labels(labels) {}
 
     // An RGBA surface of the picture's size, owned by the caller; null with SDL's error when painting fails.
-    SDL_Surface* paint(const Picture& picture);
-    TTF_Font* font(int size);
+    SDL_Surface* paint(const Picture& picture) const;
 
 private:
-    void drawLabel(SDL_Surface* surface, const std::string& text, int left, int top, int width, int height,
-                   bool darkText, int alpha);
-
-    std::string _boldFontPath;
-    std::map<int, TTF_Font*> _fonts;
+    bool _labels;
 };
+
+// Only the name written in labelled mode, on a clear surface of the picture's size (caller owns it).
+SDL_Surface* paintNameLabel(const Picture& picture);
 
 // FreeType opens and closes faces through one shared library object: hold this while doing either.
 std::mutex& fontLock();

@@ -100,7 +100,8 @@ std::string sheetPlist(const Sheet& sheet, const PackedAtlas& atlas) {
     return xml;
 }
 
-bool writePicture(const Picture& picture, Painter& painter, const std::string& root, std::string& error) {
+bool writePicture(const Picture& picture, const Painter& painter, const std::string& root,
+                  std::string& error) {
     SurfacePtr surface(painter.paint(picture), SDL_FreeSurface);
     if (!surface) {
         error = "cannot paint " + picture.name + ": " + SDL_GetError();
@@ -109,7 +110,7 @@ bool writePicture(const Picture& picture, Painter& painter, const std::string& r
     return savePicture(surface.get(), root + "/" + picture.name, error);
 }
 
-bool writeSheet(const Sheet& sheet, Painter& painter, const std::string& root, std::string& error) {
+bool writeSheet(const Sheet& sheet, const Painter& painter, const std::string& root, std::string& error) {
     std::vector<PackedRect> sizes;
     for (const auto& frame : sheet.frames) sizes.push_back({0, 0, frame.width, frame.height});
     PackedAtlas atlas = packAtlas(sizes, 2);

@@ -16,10 +16,11 @@ std::string sheetPlist(const Sheet& sheet, const PackedAtlas& atlas);
 
 // Paints every frame, packs them into the sheet's ".png" atlas, writes the ".plist" beside it and the loose
 // copy of every frame. Paths are relative to `root`.
-bool writeSheet(const Sheet& sheet, Painter& painter, const std::string& root, std::string& error);
+bool writeSheet(const Sheet& sheet, const Painter& painter, const std::string& root, std::string& error);
 
 // One loose picture.
-bool writePicture(const Picture& picture, Painter& painter, const std::string& root, std::string& error);
+bool writePicture(const Picture& picture, const Painter& painter, const std::string& root,
+                  std::string& error);
 
 // XML text escaping for names written into property lists.
 std::string xmlEscape(const std::string& text);

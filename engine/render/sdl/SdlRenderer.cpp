@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -42,6 +43,33 @@ bool needsTriangleFan(const QuadCommand& quad) {
     if (!axisAligned) return false;
     Vec2 uvBottom = br.texCoord - bl.texCoord;
     return (flat(bottom.y) && flat(uvBottom.x)) || (flat(bottom.x) && flat(uvBottom.y));
+}
+
+// SDL 2.26's software rasteriser walks the texture of a triangle in fixed point that overflows on wide
+// triangles sampling deep into a large sheet (a 940-point-wide frame low on a 2048 sheet reads outside the
+// picture); its textured quads therefore go out as tiles no wider or taller than this.
+constexpr float kSoftwareTile = 256;
+
+// How many tiles the edge from the bottom-left corner to that corner needs.
+int softwareTiles(const QuadCommand& quad, int corner) {
+    const Vec2 edge = quad.vertices[corner].position - quad.vertices[QuadCommand::kBottomLeft].position;
+    return std::max(1, static_cast<int>(std::ceil(edge.length() / kSoftwareTile)));
+}
+
+// The point at (s, t) of the quad, 0..1 from its bottom-left corner across and up.
+QuadVertex pointOf(const QuadCommand& quad, float s, float t) {
+    const QuadVertex* v = quad.vertices;
+    auto mix = [s, t](const Vec2& bl, const Vec2& br, const Vec2& tr, const Vec2& tl) {
+        const Vec2 bottom = bl + (br - bl) * s;
+        const Vec2 top = tl + (tr - tl) * s;
+        return bottom + (top - bottom) * t;
+    };
+    QuadVertex point = v[QuadCommand::kBottomLeft];
+    point.position = mix(v[QuadCommand::kBottomLeft].position, v[QuadCommand::kBottomRight].position,
+                         v[QuadCommand::kTopRight].position, v[QuadCommand::kTopLeft].position);
+    point.texCoord = mix(v[QuadCommand::kBottomLeft].texCoord, v[QuadCommand::kBottomRight].texCoord,
+                         v[QuadCommand::kTopRight].texCoord, v[QuadCommand::kTopLeft].texCoord);
+    return point;
 }
 
 constexpr int kFanTriangles[12] = {4, QuadCommand::kBottomLeft,  QuadCommand::kBottomRight,
@@ -129,7 +157,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         // The picture changed (a font page took new glyphs): refresh the copy in place, so quads already
         // gathered with it stay valid.
         SDL_Surface* surface = texture->getSurface();
-        if (SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
+        if (surface && SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
             entry->version = texture->getSurfaceVersion();
             return entry->sdlTexture;
         }
@@ -137,6 +165,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     }
     // Same layout as the engine's surfaces, so a changed picture can be copied straight in.
     SDL_Surface* surface = texture->getSurface();
+    if (!surface) return nullptr;
     SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           surface->w, surface->h);
     if (made && SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) != 0) {
@@ -154,6 +183,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         auto* dying = static_cast<TextureEntry*>(handle);
         dying->owner->forget(dying);
     });
+    texture->dropSurfaceAfterUpload();
     return made;
 }
 
@@ -188,7 +218,6 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::drawQuad(const QuadCommand& quad) {
     SDL_Texture* sdlTexture = nullptr;
     if (quad.texture) {
-        if (!quad.texture->getSurface()) return;
         sdlTexture = textureFor(quad.texture);
         if (!sdlTexture) return;
     }
@@ -199,18 +228,38 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
     _batchSdlTexture = sdlTexture;
     _batchBlend = quad.blend;
 
-    int base = static_cast<int>(_vertices.size());
-    SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    float height = static_cast<float>(_height);
-    for (const QuadVertex& v : quad.vertices) {
+    const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+    const bool fan = _softwareGeometry && needsTriangleFan(quad);
+    const int across = _softwareGeometry && quad.texture ? softwareTiles(quad, QuadCommand::kBottomRight) : 1;
+    const int up = _softwareGeometry && quad.texture ? softwareTiles(quad, QuadCommand::kTopLeft) : 1;
+    if (across == 1 && up == 1) {
+        appendQuad(quad.vertices, color, fan);
+        return;
+    }
+    for (int row = 0; row < up; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const float s0 = static_cast<float>(column) / across,
+                        s1 = static_cast<float>(column + 1) / across;
+            const float t0 = static_cast<float>(row) / up, t1 = static_cast<float>(row + 1) / up;
+            const QuadVertex tile[4] = {pointOf(quad, s0, t0), pointOf(quad, s1, t0), pointOf(quad, s1, t1),
+                                        pointOf(quad, s0, t1)};
+            appendQuad(tile, color, fan);
+        }
+    }
+}
+
+void SdlRenderer::appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, bool fan) {
+    const int base = static_cast<int>(_vertices.size());
+    const float height = static_cast<float>(_height);
+    for (const QuadVertex& v : corners) {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, height - v.position.y}, color,
                                        SDL_FPoint{clampUnit(v.texCoord.x), clampUnit(v.texCoord.y)}});
     }
-    if (_softwareGeometry && needsTriangleFan(quad)) {
+    if (fan) {
         Vec2 centre, uv;
-        for (const QuadVertex& v : quad.vertices) centre += v.position * 0.25f, uv += v.texCoord * 0.25f;
-        _vertices.push_back(
-            SDL_Vertex{SDL_FPoint{centre.x, height - centre.y}, color, SDL_FPoint{clampUnit(uv.x), clampUnit(uv.y)}});
+        for (const QuadVertex& v : corners) centre += v.position * 0.25f, uv += v.texCoord * 0.25f;
+        _vertices.push_back(SDL_Vertex{SDL_FPoint{centre.x, height - centre.y}, color,
+                                       SDL_FPoint{clampUnit(uv.x), clampUnit(uv.y)}});
         for (int corner : kFanTriangles) _indices.push_back(base + corner);
         return;
     }

@@ -10,6 +10,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Color;
 struct SDL_Vertex;
 struct SDL_Window;
 
@@ -61,6 +62,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void applyScissor();
     static float clampUnit(float value);
+    // Adds one quad's vertices and triangles (four around the centre with `fan`) to the batch.
+    void appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, bool fan);
     int batchQuads() const;
     void forget(TextureEntry* entry);
 

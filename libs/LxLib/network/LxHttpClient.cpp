@@ -30,11 +30,88 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr int kDownloadTimeoutSeconds = 180;
 constexpr long kMaxRedirects = 5;
 constexpr mode_t kFolderMode = 0755;
+// Finished handles kept with their connections open; more than this many idle at once are closed.
+constexpr size_t kIdleHandles = 8;
 
 // Guards requestCount and requests. Never destroyed, so workers still running at exit find it intact.
 std::mutex& requestMutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
+}
+
+// The client's connection cache. A finished transfer hands its easy handle back here with its connections
+// still open, and the next request takes the handle used last, so a game session talks to each server over
+// a kept connection instead of a new TCP (and TLS) handshake per request. Every handle joins one share for
+// DNS answers and TLS sessions, so even a fresh handle skips the name look-up and the full TLS handshake.
+// libcurl's shared connection pool is not safe between concurrent threads, which is why the connections
+// travel with the handles: a handle is used by one worker at a time.
+class ConnectionCache {
+public:
+    ConnectionCache() : _share(curl_share_init()) {
+        if (_share != nullptr) {
+            curl_share_setopt(_share, CURLSHOPT_LOCKFUNC, &ConnectionCache::lockShare);
+            curl_share_setopt(_share, CURLSHOPT_UNLOCKFUNC, &ConnectionCache::unlockShare);
+            curl_share_setopt(_share, CURLSHOPT_USERDATA, static_cast<void*>(this));
+            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
+    }
+
+    // An idle handle with its connections, or a new one; null only when libcurl cannot make one.
+    CURL* take() {
+        {
+            std::lock_guard<std::mutex> lock(_idleMutex);
+            if (!_idle.empty()) {
+                CURL* curl = _idle.back();
+                _idle.pop_back();
+                return curl;
+            }
+        }
+        CURL* curl = curl_easy_init();
+        if (curl != nullptr && _share != nullptr) {
+            curl_easy_setopt(curl, CURLOPT_SHARE, _share);
+        }
+        return curl;
+    }
+
+    // Back to the cache with its options cleared; its connections, DNS and TLS caches and share stay.
+    void give(CURL* curl) {
+        curl_easy_reset(curl);
+        {
+            std::lock_guard<std::mutex> lock(_idleMutex);
+            if (_idle.size() < kIdleHandles) {
+                _idle.push_back(curl);
+                return;
+            }
+        }
+        curl_easy_cleanup(curl);
+    }
+
+private:
+    static void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* userdata) {
+        static_cast<ConnectionCache*>(userdata)->shareMutex(data).lock();
+    }
+    static void unlockShare(CURL*, curl_lock_data data, void* userdata) {
+        static_cast<ConnectionCache*>(userdata)->shareMutex(data).unlock();
+    }
+    std::mutex& shareMutex(curl_lock_data data) {
+        return data == CURL_LOCK_DATA_SSL_SESSION ? _sessionMutex
+               : data == CURL_LOCK_DATA_DNS       ? _dnsMutex
+                                                  : _shareMutex;
+    }
+
+    CURLSH* _share;
+    std::mutex _dnsMutex;
+    std::mutex _sessionMutex;
+    std::mutex _shareMutex;
+    std::mutex _idleMutex;
+    std::vector<CURL*> _idle;
+};
+
+// Never destroyed, like the request mutex: detached workers may still hand handles back at exit.
+ConnectionCache& connectionCache() {
+    static auto* cache = new ConnectionCache;
+    return *cache;
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
@@ -266,7 +343,7 @@ void LxHttpClient::start(LxURLRequest* request, bool listed) {
 
 void LxHttpClient::transfer(LxURLRequest* request) {
     CURLcode code = CURLE_FAILED_INIT;
-    if (CURL* curl = curl_easy_init()) {
+    if (CURL* curl = connectionCache().take()) {
         code = LxTransfer::setOptions(curl, request);
         if (code == CURLE_OK) {
             code = curl_easy_perform(curl);
@@ -274,7 +351,7 @@ void LxHttpClient::transfer(LxURLRequest* request) {
         if (code == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &request->responseCode);
         }
-        curl_easy_cleanup(curl);
+        connectionCache().give(curl);
     }
     finish(request, code);
 }

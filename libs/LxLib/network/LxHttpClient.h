@@ -7,8 +7,9 @@
 #include "libs/LxLib/network/LxURLRequest.h"
 
 // The one way the game talks to its servers. Each request runs on a detached worker thread of its own
-// with libcurl; callbacks, progress updates and releases happen on the engine thread at the start of the
-// next frame. A callback sees an empty responseData on every failure.
+// with libcurl, and leaves its connection in one cache for the next request to that server; callbacks,
+// progress updates and releases happen on the engine thread at the start of the next frame. A callback sees
+// an empty responseData on every failure.
 class LxHttpClient : public engine::Ref {
 public:
     static LxHttpClient* getInstance();

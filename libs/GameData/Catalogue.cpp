@@ -1,10 +1,11 @@
-#include "server/game/Catalogue.h"
+#include "libs/GameData/Catalogue.h"
 
 #include <algorithm>
+#include <set>
 
-#include "server/game/JsonRead.h"
+#include "libs/GameData/JsonRead.h"
 
-namespace server {
+namespace gamedata {
 
 using json::doubleOr;
 using json::intOr;
@@ -19,6 +20,21 @@ const rapidjson::Value* arrayMember(const rapidjson::Document& doc, const char* 
     return v && v->IsArray() ? v : nullptr;
 }
 
+// Parses a document whose root is an object; false with a message naming what is wrong.
+bool parseDocument(const std::string& json, rapidjson::Document* doc, std::string* error) {
+    doc->Parse(json.c_str(), json.size());
+    if (doc->HasParseError() || !doc->IsObject()) {
+        if (error) *error = "not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+bool fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
 std::array<int, 8> readItems(const rapidjson::Value& obj) {
     std::array<int, 8> items{};
     const rapidjson::Value* v = json::member(obj, "items");
@@ -29,26 +45,45 @@ std::array<int, 8> readItems(const rapidjson::Value& obj) {
 
 }  // namespace
 
-bool Catalogue::load(const std::string& dataDir, std::string* error) {
-    std::string dir = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
-    return loadCards(dir + "cards.json", error) && loadMissions(dir + "missions.json", error) &&
-           loadEnhance(dir + "enhance.json", error) && loadProducts(dir + "products.json", error) &&
-           loadArenaRewards(dir + "arena_rewards.json", error);
+bool readDataFile(const std::string& path, std::string* text, std::string* error) {
+    if (json::readFile(path, text)) return true;
+    return fail(error, "cannot read " + path);
 }
 
-bool Catalogue::loadCards(const std::string& path, std::string* error) {
-    rapidjson::Document doc;
-    if (!json::parseFile(path, &doc, error)) return false;
-    const rapidjson::Value* list = arrayMember(doc, "cards");
-    if (!list || list->Empty()) {
-        if (error) *error = "no cards in " + path;
-        return false;
+bool Catalogue::load(const std::string& dataDir, std::string* error) {
+    using Loader = bool (Catalogue::*)(const std::string&, std::string*);
+    struct File {
+        const char* name;
+        Loader load;
+    };
+    static constexpr File kFiles[] = {
+        {"cards.json", &Catalogue::loadCards},
+        {"missions.json", &Catalogue::loadMissions},
+        {"enhance.json", &Catalogue::loadEnhance},
+        {"products.json", &Catalogue::loadProducts},
+        {"arena_rewards.json", &Catalogue::loadArenaRewards},
+    };
+    std::string dir = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
+    for (const File& file : kFiles) {
+        std::string text, message;
+        if (!readDataFile(dir + file.name, &text, error)) return false;
+        if (!(this->*file.load)(text, &message)) return fail(error, dir + file.name + ": " + message);
     }
+    return true;
+}
+
+bool parseCards(const std::string& json, std::vector<CardKind>* kinds, std::string* error) {
+    rapidjson::Document doc;
+    if (!parseDocument(json, &doc, error)) return false;
+    const rapidjson::Value* list = arrayMember(doc, "cards");
+    if (!list || list->Empty()) return fail(error, "no cards");
+    std::set<int> seen;
     for (const auto& c : list->GetArray()) {
         CardKind k;
         k.dragonId = intOr(c, "dragon_id", 0);
         k.family = intOr(c, "family", k.dragonId / 10);
         k.name = stringOr(c, "name", "");
+        k.colour = stringOr(c, "color", "");
         k.startRank = std::clamp(intOr(c, "start_rank", 1), 1, 5);
         k.totalStarCount = intOr(c, "total_star_count", 1);
         k.maxLevel = intOr(c, "max_level", 30);
@@ -61,25 +96,25 @@ bool Catalogue::loadCards(const std::string& path, std::string* error) {
         k.skillPer = doubleOr(c, "skill_per", 0.0);
         k.speedValue = doubleOr(c, "speed_value", 1.0);
         k.value = intOr(c, "value", 0);
-        if (k.dragonId <= 0 || kindIndex_.count(k.dragonId)) {
-            if (error) *error = "bad or repeated dragon_id in " + path;
-            return false;
-        }
-        kindIndex_[k.dragonId] = kinds_.size();
-        kinds_.push_back(k);
+        if (k.dragonId <= 0 || !seen.insert(k.dragonId).second)
+            return fail(error, "bad or repeated dragon_id");
+        kinds->push_back(k);
     }
+    return true;
+}
+
+bool Catalogue::loadCards(const std::string& json, std::string* error) {
+    if (!parseCards(json, &kinds_, error)) return false;
+    for (size_t i = 0; i < kinds_.size(); ++i) kindIndex_[kinds_[i].dragonId] = i;
     for (const CardKind& k : kinds_) byRank_[k.startRank].push_back(&k);
     return true;
 }
 
-bool Catalogue::loadMissions(const std::string& path, std::string* error) {
+bool Catalogue::loadMissions(const std::string& json, std::string* error) {
     rapidjson::Document doc;
-    if (!json::parseFile(path, &doc, error)) return false;
+    if (!parseDocument(json, &doc, error)) return false;
     const rapidjson::Value* list = arrayMember(doc, "missions");
-    if (!list || list->Empty()) {
-        if (error) *error = "no missions in " + path;
-        return false;
-    }
+    if (!list || list->Empty()) return fail(error, "no missions");
     for (const auto& m : list->GetArray()) {
         MissionInfo info;
         info.id = intOr(m, "id", 0);
@@ -97,24 +132,19 @@ bool Catalogue::loadMissions(const std::string& path, std::string* error) {
         info.coinsPerSpot = intOr(m, "coins_per_spot", 0);
         info.monsterRank = std::clamp(intOr(m, "monster_rank", 1), 1, 5);
         info.monsterLevel = std::max(1, intOr(m, "monster_level", 1));
-        if (info.id != static_cast<int>(missions_.size()) + 1) {
-            if (error) *error = "mission ids must run 1, 2, 3 ... in " + path;
-            return false;
-        }
+        if (info.id != static_cast<int>(missions_.size()) + 1)
+            return fail(error, "mission ids must run 1, 2, 3 ...");
         areaCount_ = std::max(areaCount_, info.type);
         missions_.push_back(info);
     }
     return true;
 }
 
-bool Catalogue::loadEnhance(const std::string& path, std::string* error) {
+bool Catalogue::loadEnhance(const std::string& json, std::string* error) {
     rapidjson::Document doc;
-    if (!json::parseFile(path, &doc, error)) return false;
+    if (!parseDocument(json, &doc, error)) return false;
     const rapidjson::Value* list = arrayMember(doc, "enhance");
-    if (!list) {
-        if (error) *error = "no enhance table in " + path;
-        return false;
-    }
+    if (!list) return fail(error, "no enhance table");
     for (const auto& r : list->GetArray()) {
         EnhanceRow row;
         row.id = intOr(r, "id", 0);
@@ -129,9 +159,9 @@ bool Catalogue::loadEnhance(const std::string& path, std::string* error) {
     return true;
 }
 
-bool Catalogue::loadProducts(const std::string& path, std::string* error) {
+bool parseProducts(const std::string& json, Products* products, std::string* error) {
     rapidjson::Document doc;
-    if (!json::parseFile(path, &doc, error)) return false;
+    if (!parseDocument(json, &doc, error)) return false;
     if (const rapidjson::Value* list = arrayMember(doc, "potions")) {
         for (const auto& p : list->GetArray()) {
             PotionProduct product;
@@ -140,7 +170,7 @@ bool Catalogue::loadProducts(const std::string& path, std::string* error) {
             product.amount = intOr(p, "amount", 0);
             product.paidWithCash = stringOr(p, "currency", "coins") == "cash";
             product.price = intOr(p, "price", 0);
-            potions_.push_back(product);
+            products->potions.push_back(product);
         }
     }
     if (const rapidjson::Value* list = arrayMember(doc, "store")) {
@@ -151,20 +181,17 @@ bool Catalogue::loadProducts(const std::string& path, std::string* error) {
             product.cash = intOr(p, "cash", 0);
             product.items = readItems(p);
             product.summon = stringOr(p, "summon", "");
-            storeProducts_.push_back(product);
+            products->store.push_back(product);
         }
     }
     return true;
 }
 
-bool Catalogue::loadArenaRewards(const std::string& path, std::string* error) {
+bool Catalogue::loadArenaRewards(const std::string& json, std::string* error) {
     rapidjson::Document doc;
-    if (!json::parseFile(path, &doc, error)) return false;
+    if (!parseDocument(json, &doc, error)) return false;
     const rapidjson::Value* list = arrayMember(doc, "rewards");
-    if (!list || list->Empty()) {
-        if (error) *error = "no arena rewards in " + path;
-        return false;
-    }
+    if (!list || list->Empty()) return fail(error, "no arena rewards");
     for (const auto& r : list->GetArray()) {
         ArenaReward reward;
         reward.id = intOr(r, "_id", 0);
@@ -214,15 +241,15 @@ double Catalogue::enhanceScale(int rank, int enhanceCount) const {
 }
 
 const PotionProduct* Catalogue::potion(const std::string& productId) const {
-    for (const PotionProduct& p : potions_)
+    for (const PotionProduct& p : products_.potions)
         if (p.productId == productId) return &p;
     return nullptr;
 }
 
 const StoreProduct* Catalogue::storeProduct(const std::string& productId) const {
-    for (const StoreProduct& p : storeProducts_)
+    for (const StoreProduct& p : products_.store)
         if (p.productId == productId) return &p;
     return nullptr;
 }
 
-}  // namespace server
+}  // namespace gamedata

@@ -1,0 +1,69 @@
+#include "Classes/Common/AfterPlay/CardLevelUpPopup.h"
+
+#include "Classes/Common/AfterPlay/PopupArt.h"
+#include "Classes/Common/Fonts.h"
+#include "Classes/Common/Texts.h"
+#include "Classes/CommonLayer.h"
+#include "Classes/Lobby/CardInfoPanel.h"
+#include "Classes/Lobby/LobbyPopupView.h"
+#include "Classes/Protocol/DragonPacket.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kArrowScale = 0.6f;
+
+// "1,234(" then the arrow, its left edge 5 into the text's end and 5 higher, then "12)" from its right edge.
+void addStatLine(Sprite* frame, const CardInfoPanel::StatLine& line, const DragonPacket& after,
+                 const DragonPacket* before) {
+    const Vec2 left(0, 0.5f);
+    Label* value = PopupArt::addLabel(
+        frame, fonts::kOutline18, CardLevelUpPopup::valueText((after.*line.value)()), line.position, left);
+    const float textEnd = line.position.x + (value ? value->getContentSize().width : 0);
+    float gainX = textEnd;
+    if (Sprite* arrow = Sprite::createWithSpriteFrameName("arrow_up.png")) {
+        arrow->setScale(kArrowScale);
+        const float half = arrow->getContentSize().width * kArrowScale / 2;
+        arrow->setPosition(textEnd + half - 5, line.position.y + 5);
+        frame->addChild(arrow, 2);
+        gainX = arrow->getPositionX() + half;
+    }
+    PopupArt::addLabel(frame, fonts::kOutline18,
+                       CardLevelUpPopup::gainText((after.*line.value)(), before, line.value),
+                       Vec2(gainX, line.position.y), left);
+}
+
+}  // namespace
+
+namespace CardLevelUpPopup {
+
+std::string valueText(int value) {
+    return toScoreString(value) + "(";
+}
+
+std::string gainText(int after, const DragonPacket* before, int (DragonPacket::*stat)() const) {
+    return stringf("%d)", before ? after - (before->*stat)() : 0);
+}
+
+LobbyPopupView* show(CommonLayer* layer, DragonPacket* after, const DragonPacket* before,
+                     const std::function<void()>& onOk) {
+    if (!layer || !after) return nullptr;
+    layer->getCommonUtil().playEffect("sound/card_levelup.mp3");
+    LobbyPopupView* view = PopupArt::open(layer, "popup_card_levelup.png", 1);
+    if (!view) return nullptr;
+    Sprite* frame = view->getFrame();
+    const Size& size = frame->getContentSize();
+    PopupArt::addHolder(frame, "popup_levelup.png", Vec2(size.width / 2, size.height - 10));
+    CardInfoPanel::addTo(frame, after, CardInfoPanel::CostLabel::kBitmapFont,
+                         CardInfoPanel::StatLines::kLeftOut);
+    for (const CardInfoPanel::StatLine& line : CardInfoPanel::statLines())
+        addStatLine(frame, line, *after, before);
+    PopupArt::addCloseButton(layer, view, frame, "c_s_btn.png", Vec2(473, 70), fonts::kOutline33, texts::kOk,
+                             onOk);
+    return view;
+}
+
+}  // namespace CardLevelUpPopup

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Classes/Common/NodeFactory.h"
+#include "Classes/CommonLayer.h"
+
+// The factories and the first build step every scene layer shares. Self, the scene class, gives
+// initMainView(), which builds its view, and befriends this class so that its constructor stays protected:
+//   scene()  a new engine scene holding a new layer; null when either cannot be made;
+//   create() the auto-released layer, or null when its init fails;
+//   init()   the common layer's initialisation, then initMainView(). A scene with more to start in its
+//            init overrides it and begins with CommonLayer::init().
+template <class Self>
+class SceneLayerOf : public CommonLayer {
+public:
+    static engine::Scene* scene() { return sceneWith(create()); }
+
+    static Self* create() {
+        auto* layer = new Self();
+        return keepIfBuilt(layer, layer->init());
+    }
+
+    bool init() override {
+        if (!CommonLayer::init()) return false;
+        static_cast<Self*>(this)->initMainView();
+        return true;
+    }
+
+protected:
+    SceneLayerOf() = default;
+};

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Common/PopupView.h"
+#include "Classes/Config.h"
+#include "Classes/DThumbSprite.h"
+#include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/CombinationScene.h"
+#include "Classes/StaticVars.h"
+#include "engine/audio/recording/RecordingAudioEngine.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "libs/LxLib/network/LxHttpClient.h"
+#include "libs/LxLib/ui/LxButton.h"
+#include "tests/support/SceneHarness.h"
+#include "tests/support/StubServer.h"
+
+// One card of the player's list as a test sets it up.
+struct Card {
+    int id;
+    int rank = 1;
+    int slot = 0;
+    int value = 100;
+    int dragonId = 1010;
+    int skillLevel = 1;
+    int stars = 0;
+    int totalStars = 3;
+    int enhance = 0;
+    int attack = 100;
+    int skillExp = 0;
+};
+
+// The combination scene against the stub server: a player with cards and the enhance table, the reload
+// the scene sends on entering, and helpers to read and drive the pages.
+class CombinationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        harness.useServer(server);
+        ASSERT_TRUE(SceneHarness::loadCommonSheets());
+        auto* cache = engine::SpriteFrameCache::getInstance();
+        for (int i = 1; i <= 7; ++i) {
+            const std::string sheet = "dragon_" + std::to_string(i) + ".plist";
+            if (!cache->isSpriteFramesWithFileLoaded(sheet)) {
+                ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet));
+            }
+        }
+        server.reply("user/reload", ok(""));
+        setUser();
+    }
+    void TearDown() override {
+        drainRequests();
+        server.stop();
+    }
+
+    void setUser(int potions = 10, int cash = 20) {
+        UserPacket* user = UserPacket::create();
+        user->user_id = 42;
+        user->level = 20;
+        user->slot_size = 3;
+        user->card_limit = 50;
+        user->item_1 = user->item_2 = user->item_3 = potions;
+        user->cash = cash;
+        user->coins = 1000;
+        user->energy_point = 30;
+        user->need_exp = 100;
+        StaticVars::setLoginUserPacket(user);
+    }
+
+    static DragonPacket* packetOf(const Card& c) {
+        DragonPacket* card = DragonPacket::create();
+        card->id = c.id;
+        card->dragon_id = c.dragonId;
+        card->name = "Drake " + std::to_string(c.id);
+        card->level = 5;
+        card->start_rank = c.rank;
+        card->slot_num = c.slot;
+        card->value = c.value;
+        card->skill_type = 2;
+        card->skill_level = c.skillLevel;
+        card->skill_exp = c.skillExp;
+        card->star_count = c.stars;
+        card->total_star_count = c.totalStars;
+        card->enhance_count = c.enhance;
+        card->origin_attack = c.attack;
+        card->enhance_ratio = 1.0;
+        card->max_level = 30;
+        return card;
+    }
+    void setCards(const std::vector<Card>& cards) {
+        DragonListPacket* list = DragonListPacket::create();
+        for (const Card& c : cards) list->list.pushBack(packetOf(c));
+        StaticVars::setLoginDragonPacket(list);
+    }
+    // Rows of (rank, count, potions, probability, scale).
+    void setEnhanceTable(const std::vector<std::tuple<int, int, int, double, double>>& rows) {
+        EnhanceListPacket* table = EnhanceListPacket::create();
+        for (const auto& [rank, count, potions, probability, scale] : rows) {
+            EnhancePacket* row = EnhancePacket::create();
+            row->rank = rank;
+            row->enhance_count = count;
+            row->enhance_item_count = potions;
+            row->enhance_probability = probability;
+            row->enhance_scale = scale;
+            table->list.pushBack(row);
+        }
+        StaticVars::replace(StaticVars::s_enhancePacket, static_cast<const EnhanceListPacket*>(table));
+    }
+
+    static std::string cardJson(const Card& c) {
+        auto s = [](auto v) { return "\"" + std::to_string(v) + "\""; };
+        return "{\"id\":" + s(c.id) + ",\"dragon_id\":" + s(c.dragonId) +
+               ",\"name\":\"Drake\",\"level\":\"5\"," + "\"exp\":\"0\",\"start_rank\":" + s(c.rank) +
+               ",\"star_count\":" + s(c.stars) + ",\"total_star_count\":" + s(c.totalStars) +
+               ",\"skill_type\":\"2\",\"skill_level\":" + s(c.skillLevel) +
+               ",\"skill_exp\":" + s(c.skillExp) + ",\"max_level\":\"30\"," +
+               "\"origin_attack\":" + s(c.attack) + ",\"enhance_count\":" + s(c.enhance) +
+               ",\"enhance_ratio\":\"1.0\",\"value\":" + s(c.value) + ",\"slot_num\":" + s(c.slot) + "}";
+    }
+    static std::string cardsJson(const std::vector<Card>& cards) {
+        std::string out = "[";
+        for (size_t i = 0; i < cards.size(); ++i) out += (i ? "," : "") + cardJson(cards[i]);
+        return out + "]";
+    }
+    static std::string ok(const std::string& rest) {
+        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
+               "}";
+    }
+    // The answer of a card operation: the cards after it, and the base before and after.
+    static std::string operationAnswer(const std::vector<Card>& cards, const Card& before,
+                                       const Card& after) {
+        return ok("\"dragon_packet\":" + cardsJson(cards) + ",\"origin_dragon\":" + cardJson(before) +
+                  ",\"current_dragon\":" + cardJson(after));
+    }
+
+    CombinationScene* open(int tab = 1) {
+        StaticVars::s_currentTab = tab;
+        harness.runScene(CombinationScene::scene());
+        EXPECT_TRUE(settle());
+        return scene();
+    }
+    CombinationScene* scene() const {
+        engine::Scene* running = harness.runningScene();
+        if (!running || running->getChildren().empty()) return nullptr;
+        return dynamic_cast<CombinationScene*>(running->getChildren().at(0));
+    }
+    // Runs until no request of the scene waits for its answer.
+    bool settle() {
+        bool quiet = harness.waitFor([this] { return scene() && !scene()->getLoadingView(); });
+        drainRequests();
+        return quiet;
+    }
+    void drainRequests() {
+        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+        harness.frame();
+        harness.frame();
+    }
+
+    bool touchCard(int id) {
+        LxButton* button = scene()->getListButton(id);
+        EXPECT_NE(button, nullptr) << "card " << id;
+        return button && harness.tap(button);
+    }
+    bool touchSlot(size_t slot) { return harness.tap(scene()->getSlotButton(slot)); }
+    bool marked(int id) const {
+        ThumbSprite* thumb = scene()->getListThumb(id);
+        return thumb && thumb->isSelected();
+    }
+    bool grey(int id) const {
+        LxButton* button = scene()->getListButton(id);
+        return button && button->getButtonType() == kButtonTypePlain;
+    }
+    std::string popupText() const {
+        PopupView* top = harness.topPopup();
+        return top ? top->getTitle() + "/" + top->getMessage() : "";
+    }
+    int slotId(size_t slot) const {
+        DragonPacket* card = scene()->getSlotCard(slot);
+        return card ? card->id : 0;
+    }
+    // Taps the action button and, when a confirmation asks, YES.
+    void act(bool confirm = true) {
+        harness.tap(scene()->getPage()->getChildByTag(CombinationScene::kTagActionButton));
+        if (confirm) harness.pressPopupButton("YES");
+    }
+
+    // The last effect played, by its file name.
+    std::string lastEffect() const {
+        const auto* call = harness.audio()->last(engine::RecordingAudioEngine::Kind::kPlayEffect);
+        if (!call) return "";
+        const size_t slash = call->path.rfind("sound/");
+        return slash == std::string::npos ? call->path : call->path.substr(slash);
+    }
+
+    SceneHarness harness;
+    StubServer server;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Classes/CommonLayer.h"
+#include "engine/scene/Scene.h"
+#include "libs/LxLib/network/LxHttpClient.h"
+#include "tests/support/SceneHarness.h"
+
+// Waits the scene suites share: the layer of the running scene, and running until no request is out.
+namespace scenewaits {
+
+// The running scene's layer when it is of the class; null otherwise.
+template <class Layer>
+Layer* runningLayer(const SceneHarness& harness) {
+    engine::Scene* scene = harness.runningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<Layer*>(scene->getChildren().at(0));
+}
+
+// Transfers end on their workers; their answers run at the start of the next frame.
+inline void drainRequests(SceneHarness& harness) {
+    harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+    harness.frame();
+    harness.frame();
+}
+
+// Runs until no request is out and the scene shows no loading indicator, then lets the answers run.
+template <class Layer>
+bool settle(SceneHarness& harness) {
+    bool quiet = harness.waitFor([&harness] {
+        Layer* layer = runningLayer<Layer>(harness);
+        return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
+    });
+    drainRequests(harness);
+    return quiet;
+}
+
+}  // namespace scenewaits
