@@ -21,6 +21,12 @@ constexpr const char* kText = "Orvanta 0123 \xC3\xA9\xE2\x82\xAC\n  wrap these w
 
 }  // namespace
 
+// A picture header may claim any size; the image library asks for that much memory and copes with a
+// refusal, which the address sanitizer would otherwise turn into a crash.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = [] {
         engine::setLogSink([](const std::string&) {});
