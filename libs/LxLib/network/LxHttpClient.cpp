@@ -351,7 +351,14 @@ void LxHttpClient::transfer(LxURLRequest* request) {
         if (code == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &request->responseCode);
         }
-        connectionCache().give(curl);
+        // After a followed redirect, libcurl (7.88) keeps state across curl_easy_reset that a later
+        // transfer on the same handle reads after it was freed: such a handle is closed, not kept.
+        long redirects = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects == 0) {
+            connectionCache().give(curl);
+        } else {
+            curl_easy_cleanup(curl);
+        }
     }
     finish(request, code);
 }
