@@ -264,7 +264,8 @@ TEST_F(HttpClientTest, ARedirectLoopEndsAfterAFewHops) {
 }
 
 // One request after another, whatever its kind or outcome, travels over the connection the previous one
-// left open.
+// left open. A redirected request comes last: its handle is closed afterwards (libcurl would read freed
+// memory on its next transfer), so the one after it opens a connection of its own.
 TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
     const struct {
         std::string path;
@@ -276,9 +277,9 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
         {"/echo", "p=1", false, bytes("POST|application/x-www-form-urlencoded|p=1", true)},
         {"/text", "", true, bytes("hello world", true)},
         {"/error", "", false, {}},
-        {"/redirect", "", false, bytes("hello world", true)},
         {"/echo", "", true, bytes("GET||", true)},
         {"/text", "", false, bytes("hello world", true)},
+        {"/redirect", "", false, bytes("hello world", true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -296,6 +297,10 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
         EXPECT_EQ(data, c.data);
     }
     EXPECT_EQ(server.connections(), 1u);
+    LxURLRequest* after = client->startSyncLoad(server.url("/text"), "", 5);
+    EXPECT_EQ(after->responseData, bytes("hello world", true));
+    after->release();
+    EXPECT_EQ(server.connections(), 2u);
 }
 
 // Requests in flight together each need a connection of their own; afterwards those stay in use, and a
