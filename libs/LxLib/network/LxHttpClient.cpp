@@ -39,12 +39,12 @@ std::mutex& requestMutex() {
     return *mutex;
 }
 
-// The client's connection cache. A finished transfer hands its easy handle back here with its connections
-// still open, and the next request takes the handle used last, so a game session talks to each server over
-// a kept connection instead of a new TCP (and TLS) handshake per request. Every handle joins one share for
-// DNS answers and TLS sessions, so even a fresh handle skips the name look-up and the full TLS handshake.
-// libcurl's shared connection pool is not safe between concurrent threads, which is why the connections
-// travel with the handles: a handle is used by one worker at a time.
+// The client's connection cache. A transfer that went well hands its easy handle back here with its
+// connections still open, and the next request takes the handle used last, so a game session talks to each
+// server over a kept connection instead of a new TCP (and TLS) handshake per request. Every handle joins one
+// share for DNS answers and TLS sessions, so even a fresh handle skips the name look-up and the full TLS
+// handshake. libcurl's shared connection pool is not safe between concurrent threads, which is why the
+// connections travel with the handles: a handle is used by one worker at a time.
 class ConnectionCache {
 public:
     ConnectionCache() : _share(curl_share_init()) {
@@ -351,10 +351,12 @@ void LxHttpClient::transfer(LxURLRequest* request) {
         if (code == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &request->responseCode);
         }
-        // After a followed redirect, libcurl (7.88) keeps state across curl_easy_reset that a later
-        // transfer on the same handle reads after it was freed: such a handle is closed, not kept.
+        // After a failed or redirected transfer, libcurl (7.88) keeps state across curl_easy_reset that
+        // the next transfer on the same handle reads after it was freed: only a handle whose transfer
+        // went straight and well is kept.
         long redirects = 0;
-        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects == 0) {
+        if (code == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK &&
+            redirects == 0) {
             connectionCache().give(curl);
         } else {
             curl_easy_cleanup(curl);
