@@ -2,6 +2,10 @@
 
 #include "Classes/Protocol/Packets.h"
 
+int currentUserId() {
+    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
+}
+
 bool StaticVars::s_isSoundOn = true;
 bool StaticVars::s_isEffectOn = true;
 bool StaticVars::s_isNotificationOn = true;

@@ -71,3 +71,6 @@ public:
     // Back to the values of process start, every packet released; for tests and a fresh login.
     static void reset();
 };
+
+// The player's id for request payloads: the current user packet's, 0 before login.
+int currentUserId();

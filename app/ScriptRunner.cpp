@@ -11,24 +11,9 @@
 
 namespace {
 
-struct VerbRow {
-    const char* verb;
-    int minArgs;
-    int maxArgs;
-};
-
-// How many words each command takes; a quoted text counts as one.
-constexpr VerbRow kVerbs[] = {
-    {"wait-scene", 1, 2}, {"wait-text", 1, 2},  {"expect-text", 1, 1}, {"tap-text", 1, 1}, {"tap-tag", 1, 1},
-    {"tap", 2, 2},        {"drag", 4, 5},       {"type", 1, 1},        {"wait", 1, 1},     {"alert", 1, 1},
-    {"background", 0, 0}, {"foreground", 0, 0}, {"screenshot", 1, 1},  {"dump", 1, 1},     {"quit", 0, 0},
-};
-
-// Verbs whose first argument is a text that may hold spaces when written without quotes.
-bool takesText(const std::string& verb) {
-    return verb == "wait-text" || verb == "expect-text" || verb == "tap-text" || verb == "type" ||
-           verb == "alert" || verb == "wait-scene";
-}
+// How a command's words are read: as words, as a text (quoted or the whole rest of the line) with an
+// optional number of seconds after it, or as numbers only.
+enum class ArgKind { kWords, kText, kNumbers };
 
 bool isNumber(const std::string& word, float* value = nullptr) {
     if (word.empty()) return false;
@@ -76,7 +61,158 @@ std::vector<std::string> splitWords(const std::string& text) {
     return words;
 }
 
+float numberAt(const ScriptRunner::Command& c, size_t i) {
+    return std::strtof(c.args[i].c_str(), nullptr);
+}
+
+float timeoutAt(const ScriptRunner::Command& c, size_t i) {
+    return c.args.size() > i ? numberAt(c, i) : ScriptRunner::kDefaultTimeout;
+}
+
 }  // namespace
+
+// Every command the runner knows: one row each, with how many words it takes (a quoted text counts as
+// one), how they are read, and what it does. A handler returns true when its command finished, false to
+// be asked again next frame (or when it failed).
+class ScriptRunner::Verbs {
+public:
+    using Handler = bool (*)(ScriptRunner& runner, const Command& command, float dt);
+    struct Row {
+        const char* verb;
+        int minArgs;
+        int maxArgs;
+        ArgKind kind;
+        Handler run;
+    };
+
+    static const Row* find(const std::string& verb) {
+        for (const Row& row : kRows) {
+            if (verb == row.verb) return &row;
+        }
+        return nullptr;
+    }
+
+private:
+    static bool waitScene(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, timeoutAt(c, 1), dt,
+            [&] {
+                engine::Node* now = r._host.runningScene ? r._host.runningScene() : nullptr;
+                if (!now) return false;
+                if (SceneDriver::classNameOf(now) == c.args[0]) return true;
+                auto& children = now->getChildren();
+                return !children.empty() && SceneDriver::classNameOf(children.at(0)) == c.args[0];
+            },
+            "scene " + c.args[0]);
+    }
+    static bool waitText(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, timeoutAt(c, 1), dt,
+            [&] { return SceneDriver::frontMostWithText(r.scene(), c.args[0]) != nullptr; },
+            "the text \"" + c.args[0] + "\"");
+    }
+    static bool waitTag(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, timeoutAt(c, 1), dt,
+            [&] {
+                engine::Node* node = SceneDriver::findByTagPath(r.scene(), c.args[0]);
+                return node && SceneDriver::isShown(node);
+            },
+            "a shown node at " + c.args[0]);
+    }
+    static bool expectText(ScriptRunner& r, const Command& c, float) {
+        if (SceneDriver::frontMostWithText(r.scene(), c.args[0])) return true;
+        return r.fail(c, "the text is not shown");
+    }
+    static bool tapText(ScriptRunner& r, const Command& c, float) {
+        engine::Node* node = SceneDriver::frontMostWithText(r.scene(), c.args[0]);
+        if (!node) return r.fail(c, "no shown label has this text");
+        SceneDriver::tapNode(node);
+        return true;
+    }
+    static bool tapTag(ScriptRunner& r, const Command& c, float) {
+        engine::Node* node = SceneDriver::findByTagPath(r.scene(), c.args[0]);
+        if (!node || !SceneDriver::isShown(node)) return r.fail(c, "no shown node at this tag path");
+        SceneDriver::tapNode(node);
+        return true;
+    }
+    static bool tap(ScriptRunner& r, const Command& c, float) {
+        SceneDriver::tap(r.designPoint(numberAt(c, 0), numberAt(c, 1)));
+        return true;
+    }
+    static bool drag(ScriptRunner& r, const Command& c, float) {
+        float seconds = c.args.size() > 4 ? numberAt(c, 4) : 0.3f;
+        SceneDriver::drag(r.designPoint(numberAt(c, 0), numberAt(c, 1)),
+                          r.designPoint(numberAt(c, 2), numberAt(c, 3)), seconds);
+        return true;
+    }
+    static bool type(ScriptRunner& r, const Command& c, float) {
+        engine::EditBox* box = engine::EditBox::getFocused();
+        if (!box) {
+            for (engine::Node* node : SceneDriver::inDrawingOrder(r.scene())) {
+                auto* candidate = dynamic_cast<engine::EditBox*>(node);
+                if (!candidate || !SceneDriver::isShown(candidate)) continue;
+                if (box) return r.fail(c, "no text box has the focus and more than one is shown");
+                box = candidate;
+            }
+        }
+        if (!box) return r.fail(c, "no text box is shown");
+        box->openKeyboard();
+        box->insertText(c.args[0]);
+        return true;
+    }
+    static bool wait(ScriptRunner& r, const Command& c, float dt) {
+        r._waited += dt;
+        return r._waited >= numberAt(c, 0);
+    }
+    static bool alert(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, kDefaultTimeout, dt, [&] { return r._host.pressAlert && r._host.pressAlert(c.args[0]); },
+            "an alert with the button \"" + c.args[0] + "\"");
+    }
+    static bool background(ScriptRunner& r, const Command&, float) {
+        if (r._host.enterBackground) r._host.enterBackground();
+        return true;
+    }
+    static bool foreground(ScriptRunner& r, const Command&, float) {
+        if (r._host.enterForeground) r._host.enterForeground();
+        return true;
+    }
+    static bool screenshot(ScriptRunner& r, const Command& c, float) {
+        if (r._host.screenshot && r._host.screenshot(r.outputPath(c.args[0]))) return true;
+        return r.fail(c, "the screenshot could not be written");
+    }
+    static bool dump(ScriptRunner& r, const Command& c, float) {
+        std::string path = r.outputPath(c.args[0]);
+        if (engine::FileUtils::getInstance()->writeStringToFile(SceneDriver::dumpTree(r.scene()) + "\n",
+                                                                path))
+            return true;
+        return r.fail(c, "the dump could not be written to " + path);
+    }
+    static bool quit(ScriptRunner& r, const Command&, float) {
+        r._quit = true;
+        return true;
+    }
+
+    static constexpr Row kRows[] = {
+        {"wait-scene", 1, 2, ArgKind::kText, waitScene},
+        {"wait-text", 1, 2, ArgKind::kText, waitText},
+        {"wait-tag", 1, 2, ArgKind::kWords, waitTag},
+        {"expect-text", 1, 1, ArgKind::kText, expectText},
+        {"tap-text", 1, 1, ArgKind::kText, tapText},
+        {"tap-tag", 1, 1, ArgKind::kWords, tapTag},
+        {"tap", 2, 2, ArgKind::kNumbers, tap},
+        {"drag", 4, 5, ArgKind::kNumbers, drag},
+        {"type", 1, 1, ArgKind::kText, type},
+        {"wait", 1, 1, ArgKind::kNumbers, wait},
+        {"alert", 1, 1, ArgKind::kText, alert},
+        {"background", 0, 0, ArgKind::kWords, background},
+        {"foreground", 0, 0, ArgKind::kWords, foreground},
+        {"screenshot", 1, 1, ArgKind::kWords, screenshot},
+        {"dump", 1, 1, ArgKind::kWords, dump},
+        {"quit", 0, 0, ArgKind::kWords, quit},
+    };
+};
 
 ScriptRunner::ScriptRunner(ScriptHost host, std::vector<std::string> lines) : _host(std::move(host)) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -112,13 +248,10 @@ bool ScriptRunner::parseLine(const std::string& text, int lineNumber, Command& o
     size_t space = text.find_first_of(" \t");
     out.verb = text.substr(0, space);
     std::string rest = space == std::string::npos ? "" : trim(text.substr(space));
-    const VerbRow* row = nullptr;
-    for (const VerbRow& candidate : kVerbs) {
-        if (out.verb == candidate.verb) row = &candidate;
-    }
+    const Verbs::Row* row = Verbs::find(out.verb);
     if (!row) return error = "unknown command", false;
 
-    if (takesText(out.verb) && !rest.empty()) {
+    if (row->kind == ArgKind::kText && !rest.empty()) {
         std::string first;
         if (rest[0] == '"') {
             size_t i = 0;
@@ -142,9 +275,9 @@ bool ScriptRunner::parseLine(const std::string& text, int lineNumber, Command& o
 
     int count = static_cast<int>(out.args.size());
     if (count < row->minArgs || count > row->maxArgs) return error = "wrong number of arguments", false;
-    bool numeric = out.verb == "tap" || out.verb == "drag" || out.verb == "wait";
     for (size_t i = 0; i < out.args.size(); ++i) {
-        bool mustBeNumber = numeric || (i == 1 && row->maxArgs == 2 && takesText(out.verb));
+        // A text's second word is its seconds.
+        bool mustBeNumber = row->kind == ArgKind::kNumbers || (row->kind == ArgKind::kText && i == 1);
         if (mustBeNumber && !isNumber(out.args[i])) return error = "not a number: " + out.args[i], false;
     }
     return true;
@@ -187,101 +320,17 @@ std::string ScriptRunner::outputPath(const std::string& file) const {
     return _host.outputDir + "/" + file;
 }
 
-bool ScriptRunner::run(const Command& c, float dt) {
-    engine::Node* scene = _host.runningScene ? _host.runningScene() : nullptr;
-    auto number = [&](size_t i) { return std::strtof(c.args[i].c_str(), nullptr); };
-    auto timeout = [&](size_t i) { return c.args.size() > i ? number(i) : kDefaultTimeout; };
-    const std::string& verb = c.verb;
+engine::Node* ScriptRunner::scene() const {
+    return _host.runningScene ? _host.runningScene() : nullptr;
+}
 
-    if (verb == "wait-scene") {
-        return waitFor(
-            c, timeout(1), dt,
-            [&] {
-                engine::Node* now = _host.runningScene ? _host.runningScene() : nullptr;
-                if (!now) return false;
-                if (SceneDriver::classNameOf(now) == c.args[0]) return true;
-                auto& children = now->getChildren();
-                return !children.empty() && SceneDriver::classNameOf(children.at(0)) == c.args[0];
-            },
-            "scene " + c.args[0]);
-    }
-    if (verb == "wait-text") {
-        return waitFor(
-            c, timeout(1), dt,
-            [&] { return SceneDriver::frontMostWithText(_host.runningScene(), c.args[0]) != nullptr; },
-            "the text \"" + c.args[0] + "\"");
-    }
-    if (verb == "expect-text") {
-        if (SceneDriver::frontMostWithText(scene, c.args[0])) return true;
-        return fail(c, "the text is not shown");
-    }
-    if (verb == "tap-text") {
-        engine::Node* node = SceneDriver::frontMostWithText(scene, c.args[0]);
-        if (!node) return fail(c, "no shown label has this text");
-        SceneDriver::tapNode(node);
-        return true;
-    }
-    if (verb == "tap-tag") {
-        engine::Node* node = SceneDriver::findByTagPath(scene, c.args[0]);
-        if (!node || !SceneDriver::isShown(node)) return fail(c, "no shown node at this tag path");
-        SceneDriver::tapNode(node);
-        return true;
-    }
-    if (verb == "tap" || verb == "drag") {
-        auto toWorld = [&](float x, float y) {
-            engine::Vec2 design(x, y);
-            return _host.designToWorld ? _host.designToWorld(design) : design;
-        };
-        if (verb == "tap") {
-            SceneDriver::tap(toWorld(number(0), number(1)));
-        } else {
-            float seconds = c.args.size() > 4 ? number(4) : 0.3f;
-            SceneDriver::drag(toWorld(number(0), number(1)), toWorld(number(2), number(3)), seconds);
-        }
-        return true;
-    }
-    if (verb == "type") {
-        engine::EditBox* box = engine::EditBox::getFocused();
-        if (!box) {
-            for (engine::Node* node : SceneDriver::inDrawingOrder(scene)) {
-                auto* candidate = dynamic_cast<engine::EditBox*>(node);
-                if (!candidate || !SceneDriver::isShown(candidate)) continue;
-                if (box) return fail(c, "no text box has the focus and more than one is shown");
-                box = candidate;
-            }
-        }
-        if (!box) return fail(c, "no text box is shown");
-        box->openKeyboard();
-        box->insertText(c.args[0]);
-        return true;
-    }
-    if (verb == "wait") {
-        _waited += dt;
-        return _waited >= number(0);
-    }
-    if (verb == "alert") {
-        return waitFor(
-            c, kDefaultTimeout, dt, [&] { return _host.pressAlert && _host.pressAlert(c.args[0]); },
-            "an alert with the button \"" + c.args[0] + "\"");
-    }
-    if (verb == "background" || verb == "foreground") {
-        auto& hook = verb == "background" ? _host.enterBackground : _host.enterForeground;
-        if (hook) hook();
-        return true;
-    }
-    if (verb == "screenshot") {
-        if (_host.screenshot && _host.screenshot(outputPath(c.args[0]))) return true;
-        return fail(c, "the screenshot could not be written");
-    }
-    if (verb == "dump") {
-        std::string path = outputPath(c.args[0]);
-        if (engine::FileUtils::getInstance()->writeStringToFile(SceneDriver::dumpTree(scene) + "\n", path))
-            return true;
-        return fail(c, "the dump could not be written to " + path);
-    }
-    if (verb == "quit") {
-        _quit = true;
-        return true;
-    }
-    return fail(c, "unknown command");
+engine::Vec2 ScriptRunner::designPoint(float x, float y) const {
+    engine::Vec2 design(x, y);
+    return _host.designToWorld ? _host.designToWorld(design) : design;
+}
+
+bool ScriptRunner::run(const Command& command, float dt) {
+    const Verbs::Row* row = Verbs::find(command.verb);
+    if (!row) return fail(command, "unknown command");
+    return row->run(*this, command, dt);
 }

@@ -26,7 +26,7 @@ struct ScriptHost {
 };
 
 // Runs a script of player steps, one command a line, a frame at a time on the game clock:
-//   wait-scene NAME [SECONDS]   wait-text TEXT [SECONDS]   expect-text TEXT
+//   wait-scene NAME [SECONDS]   wait-text TEXT [SECONDS]   wait-tag TAG/TAG/... [SECONDS]   expect-text TEXT
 //   tap-text TEXT   tap-tag TAG/TAG/...   tap X Y   drag X1 Y1 X2 Y2 [SECONDS]
 //   type TEXT   wait SECONDS   alert BUTTON-LABEL   background   foreground
 //   screenshot FILE   dump FILE   quit
@@ -58,12 +58,17 @@ public:
     static bool parseLine(const std::string& text, int lineNumber, Command& out, std::string& error);
 
 private:
+    class Verbs;  // every command: its arguments and what it does
+
     // True when the command finished; false to be asked again next frame.
     bool run(const Command& command, float dt);
     bool fail(const Command& command, const std::string& why);
     bool waitFor(const Command& command, float seconds, float dt, const std::function<bool()>& condition,
                  const std::string& what);
     std::string outputPath(const std::string& file) const;
+    engine::Node* scene() const;
+    // A point in the running scene's design space, in world points.
+    engine::Vec2 designPoint(float x, float y) const;
 
     ScriptHost _host;
     std::vector<Command> _commands;

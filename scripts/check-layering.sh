@@ -25,6 +25,7 @@ bridge/            ; -                ; ^SDL|^(curl|rapidjson|openssl|minizip)/|
 server/            ; -                ; ^(engine|Classes|bridge|app|tools|tests)/|^libs/LxLib/(network|ui)/ ; the server uses the cipher of LxLib, never engine or UI code
 server/            ; -                ; ^SDL|^(curl|openssl|minizip)/|^(unzip|zip|ioapi|tinyxml2|jni)\.h$ ; the server uses cpp-httplib, SQLite and rapidjson
 tools/             ; -                ; ^(engine|Classes|bridge|app|tests)/|^libs/LxLib/ ; the asset generator stands apart from the game
+libs/GameData/     ; -                ; ^(engine|Classes|libs/LxLib|bridge|app|server|tools|tests)/|^SDL|^(curl|openssl|minizip)/ ; the data files reader needs no engine, so the server and the asset generator share it
 '
 
 rooms=()

@@ -19,8 +19,11 @@ bool fitsInt(double value) {
     return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0;
 }
 
-ActionKind kindOf(int raw) {
-    return raw >= 1 && raw <= 5 ? kKinds[raw] : ActionKind::kPlain;
+// Only the whole numbers 1..5 name a skill: 4.5 is as plain an attack as 0.
+ActionKind kindOf(double raw) {
+    for (int named = 1; named <= 5; ++named)
+        if (raw == named) return kKinds[named];
+    return ActionKind::kPlain;
 }
 
 // The place of a unit on that side when a real card stands there, else -1.
@@ -47,9 +50,9 @@ bool resolveRow(const std::vector<double>& row, const BattleSetup& setup, Battle
         if (!fitsInt(row[i])) return false;
 
     BattleAction action;
-    action.owner = static_cast<int>(row[kOwner]);
+    action.owner = row[kOwner];
     action.rawKind = static_cast<int>(row[kKind]);
-    action.kind = kindOf(action.rawKind);
+    action.kind = kindOf(row[kKind]);
     action.actorSide = row[kOwner] == setup.player.owner ? Side::kPlayer : Side::kOpponent;
     action.targetSide = action.kind == ActionKind::kHeal ? action.actorSide : otherSide(action.actorSide);
     action.covered = row[kCovered] == 1;

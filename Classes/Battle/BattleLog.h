@@ -36,7 +36,7 @@ struct BattleSetup {
 
 // One row resolved to places. The target side is the actor's own for a heal, the other one otherwise.
 struct BattleAction {
-    int owner = 0;  // the row's owner number, which groups heals and fires
+    double owner = 0;  // the row's owner number as written, which groups heals, fires and speed runs
     int rawKind = 0;
     ActionKind kind = ActionKind::kPlain;
     Side actorSide = Side::kPlayer;

@@ -9,7 +9,7 @@ ReplayStepper::ReplayStepper(BattleLog log) : _log(std::move(log)) {}
 bool ReplayStepper::nextContinuesGroup(const BattleAction& row) const {
     if (_cursor + 1 >= _log.actions.size()) return false;
     const BattleAction& next = _log.actions[_cursor + 1];
-    return next.owner == row.owner && next.rawKind == row.rawKind;
+    return next.owner == row.owner && next.kind == row.kind;
 }
 
 ReplayStep ReplayStepper::step() {

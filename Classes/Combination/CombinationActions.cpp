@@ -3,6 +3,10 @@
 
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
+#include "Classes/Common/AfterPlay/CardLevelUpPopup.h"
+#include "Classes/Common/AfterPlay/GrowthBar.h"
+#include "Classes/Common/AfterPlay/LevelUpBanner.h"
+#include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/RevealAnimation.h"
 #include "Classes/Common/Texts.h"
@@ -71,11 +75,6 @@ bool passes(std::initializer_list<Check> checks, const std::function<void(const 
         return false;
     }
     return true;
-}
-
-float skillProgress(const DragonPacket& card) {
-    return CardInfoPanel::experiencePercent(card.skill_level, card.skill_exp,
-                                            CardInfoPanel::growthFactor(card.start_rank));
 }
 
 }  // namespace
@@ -247,33 +246,20 @@ void CombinationScene::enhanceAnimation() {
 
 void CombinationScene::showBanner(bool success) {
     if (!_overlay) return;
-    const Size& size = _overlay->getContentSize();
-    const Vec2 place(size.width / 2, size.height / 2 - 35);
-    Sprite* banner = addSprite(_overlay, success ? "success.png" : "fail.png", place, 10);
-    if (!banner) return;
-    banner->setTag(kTagBanner);
-    banner->setOpacity(0);
-    banner->setScale(3.0f);
-    _commonUtil.playEffect("sound/up_buff.mp3");
-    auto land = CallFunc::create([this, success, place] {
+    // The banner drops as the after-play banners do; a success lands with the light bursts and a shake.
+    auto land = [this, success](Sprite* banner) {
         if (!success) {
             _commonUtil.playEffect("sound/effect_d_fail.mp3");
             return;
         }
         _commonUtil.playEffect("sound/effect_success.mp3");
-        for (int z : {9, 11}) {
-            ParticleSystemQuad* burst = ParticleSystemQuad::create("light_particle.plist");
-            if (!burst) continue;
-            burst->setPosition(place);
-            burst->setAutoRemoveOnFinish(true);
-            if (z == 11) burst->setPosVar(Vec2(300, 100));
-            _overlay->addChild(burst, z);
-        }
+        const Vec2 at = banner->getPosition();
+        LevelUpBanner::bursts(_overlay, at, _overlay, at, Size(300, 100));
         shakeOverlay();
-    });
-    banner->runAction(Sequence::create(
-        Spawn::create(FadeIn::create(0.8f), EaseExponentialIn::create(ScaleTo::create(0.6f, 1.0f)), nullptr),
-        land, DelayTime::create(1.5f), nullptr));
+    };
+    if (Sprite* banner =
+            LevelUpBanner::drop(_overlay, _commonUtil, success ? "success.png" : "fail.png", land, nullptr))
+        banner->setTag(kTagBanner);
 }
 
 void CombinationScene::shakeOverlay() {
@@ -283,23 +269,23 @@ void CombinationScene::shakeOverlay() {
     _overlay->runAction(Repeat::create(once, 2));
 }
 
-// The popup frame with its title and the card panel; OK (and Restore where it applies) are the callers'.
-CommonView* CombinationScene::addDetailsFrame(DragonPacket* after, const DragonPacket* before,
-                                              CardInfoPanelParts* parts) {
-    LobbyPopupView* view = LobbyPopupView::createWithFrameName("popup_card_levelup.png");
+// The card level-up popup's frame and panel under the title "Details"; the stat lines and buttons are the
+// callers'.
+LobbyPopupView* CombinationScene::addDetailsFrame(DragonPacket* after, CardInfoPanel::StatLines stats,
+                                                  CardInfoPanelParts* parts) {
+    LobbyPopupView* view = PopupArt::open(this, "popup_card_levelup.png", 1, kTagDetailsPopup);
     if (!view) return nullptr;
-    addChild(view, 1, kTagDetailsPopup);
     Sprite* frame = view->getFrame();
     const Size& size = frame->getContentSize();
     addLabel(frame, fonts::kOutline43, "Details", Vec2(size.width / 2, size.height - 40), Vec2(0.5f, 0.5f),
              Color3B::WHITE, 2);
-    CardInfoPanel::Parts panel = CardInfoPanel::addTo(frame, after, CardInfoPanel::CostLabel::kBitmapFont,
-                                                      CardInfoPanel::StatLines::kShown, before);
+    const CardInfoPanel::Parts panel =
+        CardInfoPanel::addTo(frame, after, CardInfoPanel::CostLabel::kBitmapFont, stats);
     if (parts) *parts = panel;
     return view;
 }
 
-// A popup button: the lobby's labelled button on "c_s_btn.png", placed on the frame.
+// A popup button that leaves its popup open: the lobby's labelled button on "c_s_btn.png".
 static LxButton* addPopupButton(Ref* target, Node* frame, const char* text, const Vec2& place,
                                 const std::function<void(LxButton*)>& callback) {
     LxButton* button = LobbyArt::labelledButton(target, "c_s_btn.png", fonts::kOutline25, text, 5, callback);
@@ -311,13 +297,14 @@ static LxButton* addPopupButton(Ref* target, Node* frame, const char* text, cons
 
 void CombinationScene::showDragonPopup(DragonPacket* after, DragonPacket* before) {
     if (!after || !before) return;
-    CommonView* view = addDetailsFrame(after, before, nullptr);
+    LobbyPopupView* view = addDetailsFrame(after, CardInfoPanel::StatLines::kLeftOut, nullptr);
     if (!view) return;
-    Node* frame = static_cast<LobbyPopupView*>(view)->getFrame();
+    Sprite* frame = view->getFrame();
+    CardLevelUpPopup::addStatLines(frame, *after, before, CardLevelUpPopup::Change::kRiseOrFall);
     // A card that lost enhance levels can buy them back.
     const bool restorable = before->enhance_count != 0 && before->enhance_count >= after->enhance_count;
-    addPopupButton(this, frame, texts::kOk, restorable ? Vec2(372, 70) : Vec2(473, 70),
-                   [this](LxButton*) { reopen(); });
+    PopupArt::addCloseButton(this, view, frame, "c_s_btn.png", restorable ? Vec2(372, 70) : Vec2(473, 70),
+                             fonts::kOutline25, texts::kOk, [this] { reopen(); });
     if (restorable)
         addPopupButton(this, frame, "Restore", Vec2(576, 70), [this](LxButton*) { showRestorePopup(); });
 }
@@ -325,17 +312,17 @@ void CombinationScene::showDragonPopup(DragonPacket* after, DragonPacket* before
 void CombinationScene::showDragonComPopup(DragonPacket* after, DragonPacket* before) {
     if (!after || !before) return;
     CardInfoPanel::Parts parts;
-    CommonView* view = addDetailsFrame(after, nullptr, &parts);
+    LobbyPopupView* view = addDetailsFrame(after, CardInfoPanel::StatLines::kShown, &parts);
     if (!view) return;
-    Node* frame = static_cast<LobbyPopupView*>(view)->getFrame();
-    addPopupButton(this, frame, texts::kOk, Vec2(473, 70), [this](LxButton*) { reopen(); });
+    PopupArt::addCloseButton(this, view, view->getFrame(), "c_s_btn.png", Vec2(473, 70), fonts::kOutline25,
+                             texts::kOk, [this] { reopen(); });
     _commonUtil.playEffect("sound/card_levelup.mp3");
     if (!parts.skillBar || !parts.skillLevel) return;
     // The skill bar runs up level by level from where the card was to where it is now.
     Label* level = parts.skillLevel;
     ProgressTimer* bar = parts.skillBar;
     level->setString(stringf("%d/20", before->skill_level));
-    bar->setPercentage(skillProgress(*before));
+    bar->setPercentage(GrowthBar::percent(*before, GrowthBar::Kind::kSkill));
     Vector<FiniteTimeAction*> steps;
     steps.pushBack(DelayTime::create(kSkillStart));
     const int from = before->skill_level;
@@ -346,23 +333,18 @@ void CombinationScene::showDragonComPopup(DragonPacket* after, DragonPacket* bef
             level->setString(stringf("%d/20", from + i + 1));
         }));
     }
-    steps.pushBack(ProgressTo::create(kSkillStep, skillProgress(*after)));
+    steps.pushBack(ProgressTo::create(kSkillStep, GrowthBar::percent(*after, GrowthBar::Kind::kSkill)));
     const int last = after->skill_level;
     steps.pushBack(CallFunc::create([level, last] { level->setString(stringf("%d/20", last)); }));
     bar->runAction(Sequence::create(steps));
 }
 
 void CombinationScene::showRestorePopup() {
-    LobbyPopupView* view = LobbyPopupView::createWithFrameName("popup_2.png");
+    LobbyPopupView* view = PopupArt::open(this, "popup_2.png", kPopupZOrder, kTagRestorePopup);
     if (!view) return;
-    addChild(view, kPopupZOrder, kTagRestorePopup);
     Sprite* frame = view->getFrame();
     const Size& size = frame->getContentSize();
-    if (Label* title =
-            addLabel(frame, fonts::kOutline30, "Restore", Vec2(size.width / 2, size.height - 27))) {
-        title->setWidth(size.width - 60);
-        title->setAlignment(TextHAlignment::CENTER);
-    }
+    PopupArt::addTitle(frame, "Restore");
     if (Label* text =
             addLabel(frame, fonts::kOutline25, "Do you want to restore card?", Vec2(size.width / 2, 187))) {
         text->setWidth(size.width - 32);
@@ -370,19 +352,23 @@ void CombinationScene::showRestorePopup() {
     }
     addSprite(frame, "c_cash.png", Vec2(size.width / 2 - 20, 140), 1);
     addLabel(frame, fonts::kOutline25, "x 5", Vec2(size.width / 2 + 20, 135), Vec2(0, 0.5f));
-    // The buttons live inside the view, so a plain pointer to it is safe while they can be pressed.
-    auto close = [view] { view->removeFromParentAndCleanup(true); };
-    addPopupButton(this, frame, texts::kYes, Vec2(size.width / 2 - 90, 52), [this, close](LxButton*) {
-        const UserPacket* user = StaticVars::s_userPacket;
-        if (!user || user->cash < kRestoreGems) {
-            showPopupYN(
-                texts::kWarning, kNoGems, TextHAlignment::CENTER, [this] { showShop(kGemTab); }, nullptr);
-            return;
-        }
-        close();
-        requestRestore();
-    });
-    addPopupButton(this, frame, texts::kNo, Vec2(size.width / 2 + 90, 52), [close](LxButton*) { close(); });
+    // YES keeps the popup while it offers gems; it closes only when the restore goes out. The buttons live
+    // inside the view, so a plain pointer to it is safe while they can be pressed.
+    LxButton* yes =
+        addPopupButton(this, frame, texts::kYes, Vec2(size.width / 2, 52), [this, view](LxButton*) {
+            const UserPacket* user = StaticVars::s_userPacket;
+            if (!user || user->cash < kRestoreGems) {
+                showPopupYN(
+                    texts::kWarning, kNoGems, TextHAlignment::CENTER, [this] { showShop(kGemTab); }, nullptr);
+                return;
+            }
+            view->removeFromParentAndCleanup(true);
+            requestRestore();
+        });
+    const float apart = yes ? yes->getContentSize().width / 2 + 10 : 90;
+    if (yes) yes->setPositionX(size.width / 2 - apart);
+    PopupArt::addCloseButton(this, view, frame, "c_s_btn.png", Vec2(size.width / 2 + apart, 52),
+                             fonts::kOutline25, texts::kNo, nullptr);
 }
 
 void CombinationScene::reopen() {

@@ -1,5 +1,10 @@
 #include "Classes/Common/NodeFactory.h"
 
+#include "Classes/CommonView.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -23,4 +28,29 @@ engine::ProgressTimer* leftFilledBar(const std::string& frameName, float percent
     bar->setBarChangeRate(engine::Vec2(1, 0));
     bar->setPercentage(percent);
     return bar;
+}
+
+bool addVeiledFrame(CommonView* view, engine::Node* frame, int frameZ) {
+    if (!view) return false;
+    const engine::Size& size = view->getContentSize();
+    if (auto* veil = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), size.width, size.height)) {
+        veil->setPosition(engine::Vec2::ZERO);
+        view->addChild(veil, 0);
+    }
+    if (!frame) return false;
+    frame->setPosition(size.width / 2, size.height / 2);
+    view->addChild(frame, frameZ);
+    return true;
+}
+
+void popIn(engine::Node* frame, float seconds) {
+    if (!frame) return;
+    frame->setScale(0);
+    frame->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(seconds, 1.0f)));
+}
+
+engine::Label* bitmapLabel(const char* font, const std::string& text, const engine::Vec2& anchor) {
+    engine::Label* label = engine::Label::createWithBMFont(font, text);
+    if (label) label->setAnchorPoint(anchor);
+    return label;
 }

@@ -5,10 +5,15 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class Label;
 class Node;
 class ProgressTimer;
 class Scene;
 }  // namespace engine
+
+class CommonView;
+
+// Small building steps that scenes, views and popups share.
 
 // The last step of every factory of a scene layer or view: a new object whose init succeeded is
 // auto-released and returned; one whose init failed is destroyed and null comes back.
@@ -30,3 +35,14 @@ engine::Scene* sceneWith(engine::Node* layer);
 // frame is missing. The midpoint's height does not change what a horizontal bar shows.
 engine::ProgressTimer* leftFilledBar(const std::string& frameName, float percent,
                                      const engine::Vec2& midpoint = engine::Vec2(0, 0.5f));
+
+// The first building step of a modal view: the black veil (alpha 150, as large as the view) over the
+// scene behind at z 0, then the frame centred over it at frameZ; false when the frame is missing (the
+// veil is there all the same).
+bool addVeiledFrame(CommonView* view, engine::Node* frame, int frameZ = 1);
+// Grows the frame from nothing to full size with a slight overshoot.
+void popIn(engine::Node* frame, float seconds);
+// A label in a bitmap font at that anchor (centred unless said otherwise); null when the font cannot be
+// read.
+engine::Label* bitmapLabel(const char* font, const std::string& text,
+                           const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f));

@@ -2,9 +2,6 @@
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
-#include "engine/action/ActionEase.h"
-#include "engine/action/ActionInterval.h"
-#include "engine/scene/LayerColor.h"
 #include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
@@ -33,22 +30,14 @@ bool PopupView::initPopup(const std::string& title, const std::string& message, 
     _title = title;
     _message = message;
     _alignment = alignment;
-    const Size size = getContentSize();
-    if (LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
-        dim->setPosition(Vec2::ZERO);
-        addChild(dim);
-    }
     _frame = Sprite::createWithSpriteFrameName("popup_1.png");
-    if (!_frame) return false;
-    _frame->setPosition(size.width / 2, size.height / 2);
-    _frame->setScale(0);
-    addChild(_frame);
+    if (!addVeiledFrame(this, _frame, 0)) return false;
 
     addButtons(choices);
     float buttonTop = kButtonBottom;
     if (!_buttons.empty()) buttonTop += _buttons.front()->getContentSize().height;
     addTexts(buttonTop);
-    _frame->runAction(EaseBackOut::create(ScaleTo::create(kOpenSeconds, 1.0f)));
+    popIn(_frame, kOpenSeconds);
     return true;
 }
 

@@ -69,12 +69,6 @@ Sprite* frameSprite(const char* frameName) {
     return Sprite::createWithSpriteFrameName(frameName);
 }
 
-Label* bitmapLabel(const char* font, const std::string& text, const Vec2& anchor) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(anchor);
-    return label;
-}
-
 void addTo(Node* parent, Node* child, int z, int tag, const Vec2& position) {
     if (!parent || !child) return;
     child->setPosition(position);
@@ -158,7 +152,7 @@ void StatusBars::buildExpPanel(float dx) {
 
     if (Sprite* badge = frameSprite("c_level_bg.png")) {
         const Size badgeSize = badge->getContentSize();
-        Label* level = bitmapLabel(fonts::kOutline30, "1", Vec2::ANCHOR_MIDDLE);
+        Label* level = bitmapLabel(fonts::kOutline30, "1");
         if (level) level->setColor(Color3B::WHITE);
         addTo(badge, level, 0, kTagLevelLabel, Vec2(3 + badgeSize.width / 2, badgeSize.height / 2 - 5));
         addTo(panel, badge, 1, kTagLevelBadge, Vec2(0, size.height / 2 + 5));

@@ -1,7 +1,6 @@
 #include "Classes/Common/UserReload.h"
 
 #include "Classes/CommonLayer.h"
-#include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
 
 bool requestUserReload(CommonLayer* layer, UserReload reload) {
@@ -22,7 +21,6 @@ bool requestUserReload(CommonLayer* layer, UserReload reload) {
         if (reload.energyTick) layer->scheduleEnergyTimer();
         if (reload.onSuccess) reload.onSuccess(response);
     };
-    const int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
     // The layer is the request's target, so it outlives the answer.
-    return RequestEnvelope::send(reload.endpoint, {userId}, layer, handler) != nullptr;
+    return RequestEnvelope::send(reload.endpoint, {currentUserId()}, layer, handler) != nullptr;
 }

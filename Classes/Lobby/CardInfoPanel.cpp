@@ -44,22 +44,6 @@ Label* addLabel(Node* parent, const char* font, const std::string& text, const V
     return label;
 }
 
-// "new(" then the arrow of the change, then "change)", one after the other from the stat's place.
-void addComparedStat(Node* frame, int now, int before, const Vec2& position) {
-    Label* value = addLabel(frame, fonts::kOutline18, toScoreString(now) + "(", position);
-    if (!value) return;
-    float x = position.x + value->getContentSize().width;
-    const int change = now - before;
-    if (Sprite* arrow = Sprite::createWithSpriteFrameName(change >= 1 ? "arrow_up.png" : "arrow_down.png")) {
-        arrow->setAnchorPoint(Vec2(0, 0.5f));
-        arrow->setPosition(x + 2, position.y);
-        frame->addChild(arrow);
-        x += arrow->getContentSize().width + 4;
-    }
-    addLabel(frame, fonts::kOutline18, toScoreString(change < 0 ? -change : change) + ")",
-             Vec2(x, position.y));
-}
-
 }  // namespace
 
 namespace CardInfoPanel {
@@ -89,7 +73,7 @@ std::string skillName(int skillType, int skill1) {
     return "Magic";
 }
 
-Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats, const DragonPacket* before) {
+Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats) {
     Parts parts;
     if (!frame || !card) return parts;
     if (CardSprite* picture = CardSprite::createWithSpriteFrameName(card->clone())) {
@@ -104,10 +88,7 @@ Parts addTo(Node* frame, DragonPacket* card, CostLabel cost, StatLines stats, co
     GrowthBar::addTo(frame, *card, GrowthBar::Kind::kLevel, Vec2(517, 423));
     if (stats == StatLines::kShown) {
         for (const StatLine& stat : kStats)
-            if (before)
-                addComparedStat(frame, (card->*stat.value)(), (before->*stat.value)(), stat.position);
-            else
-                addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
+            addLabel(frame, fonts::kOutline18, toScoreString((card->*stat.value)()), stat.position);
     }
 
     addLabel(frame, fonts::kOutline33, "COST", Vec2(304, 144), kGold);

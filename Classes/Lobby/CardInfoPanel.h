@@ -14,7 +14,7 @@ class DragonPacket;
 
 // The card information panel drawn on a popup frame: the card, level and experience, the five stats,
 // the cost and the skill with its level and experience. Shared by the lobby's card popups and the
-// field map's card level-up popup.
+// card level-up popup of the field map, the battle and the card operations.
 namespace CardInfoPanel {
 
 enum class CostLabel { kBitmapFont, kTrueType };
@@ -42,10 +42,8 @@ struct Parts {
     engine::ProgressTimer* skillBar = nullptr;
 };
 
-// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left. With
-// the card as it was before an operation, each stat line also shows its change: "new(", an up arrow for
-// a gain of 1 or more (else a down arrow), "size of the change)".
+// Adds the panel of a clone of the card to the frame; positions are from the frame's bottom-left.
 Parts addTo(engine::Node* frame, DragonPacket* card, CostLabel cost = CostLabel::kBitmapFont,
-            StatLines stats = StatLines::kShown, const DragonPacket* before = nullptr);
+            StatLines stats = StatLines::kShown);
 
 }  // namespace CardInfoPanel

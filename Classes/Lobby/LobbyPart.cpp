@@ -1,7 +1,6 @@
 #include "Classes/Lobby/LobbyPart.h"
 
 #include "Classes/CommonLayer.h"
-#include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
 
 void LobbyPart::send(Endpoint endpoint, const Payload& fields, ResponseHandler handler) const {
@@ -10,10 +9,6 @@ void LobbyPart::send(Endpoint endpoint, const Payload& fields, ResponseHandler h
 
 const CommonUtil& LobbyPart::util() const {
     return _layer->getCommonUtil();
-}
-
-int currentUserId() {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
 }
 
 void showLobbyBar(CommonLayer* layer) {

@@ -2,12 +2,10 @@
 
 #include "Classes/Protocol/Endpoints.h"
 #include "Classes/Protocol/RequestEnvelope.h"
+#include "Classes/StaticVars.h"
 
 class CommonLayer;
 class CommonUtil;
-
-// The player's id for request payloads; 0 before login.
-int currentUserId();
 
 // What every part of the lobby shares: the scene layer it draws on, shows its popups on and sends its
 // requests from (the layer is each request's target, so it outlives the answer).

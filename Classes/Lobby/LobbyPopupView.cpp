@@ -2,10 +2,7 @@
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
-#include "engine/action/ActionEase.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
@@ -19,9 +16,7 @@ constexpr float kGrowSeconds = 0.4f;
 namespace LobbyArt {
 
 Label* centredLabel(const char* font, const std::string& text) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    return label;
+    return bitmapLabel(font, text);
 }
 
 LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
@@ -64,15 +59,8 @@ LobbyPopupView* LobbyPopupView::createWithFrame(Sprite* frame) {
 
 bool LobbyPopupView::initPopup(Sprite* frame) {
     if (!CommonView::init()) return false;
-    const Size& size = getContentSize();
-    if (LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
-        shade->setPosition(0, 0);
-        addChild(shade, 0);
-    }
     _frame = frame;
-    _frame->setPosition(size.width / 2, size.height / 2);
-    _frame->setScale(0);
-    addChild(_frame, 1);
-    _frame->runAction(EaseBackOut::create(ScaleTo::create(kGrowSeconds, 1.0f)));
+    if (!addVeiledFrame(this, _frame)) return false;
+    popIn(_frame, kGrowSeconds);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
@@ -12,7 +13,6 @@
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/BattleScene.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -98,7 +98,7 @@ void ArenaScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBackButton();
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     if (Sprite* deck = ArenaDeckPanel::create(StaticVars::s_dragonPacket)) {
         deck->setPosition(size.width / 2 - deck->getContentSize().width / 2 - 5, size.height / 2 + 72);
         _mainView->addChild(deck, 1, kTagDeckPanel);
@@ -112,16 +112,6 @@ void ArenaScene::initMainView() {
     }
     addTabs();
     showTab(true);
-}
-
-void ArenaScene::addBackButton() {
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [](LxButton*) { replaceFadeScene(LobbyScene::scene()); }, kButtonTypeScale);
-    if (!back) return;
-    const Size& size = _mainView->getContentSize();
-    const Size& own = back->getContentSize();
-    back->setPosition(size.width / 2 + 480 - own.width / 2 - 5, size.height - own.height / 2 - 5);
-    _mainView->addChild(back, 7, kTagBackButton);
 }
 
 void ArenaScene::addDailyPanel() {

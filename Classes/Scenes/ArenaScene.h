@@ -75,7 +75,6 @@ private:
     void send(Endpoint endpoint, const Payload& fields, Handler handler);
     int userId() const;
 
-    void addBackButton();
     void addDailyPanel();
     LxScrollView* addListFrame(const char* frameName, int frameTag, int listTag, engine::Sprite** frame);
     void addTabs();

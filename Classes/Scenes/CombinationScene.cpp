@@ -4,6 +4,7 @@
 
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
+#include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/SheetUses.h"
@@ -112,10 +113,8 @@ BarBox addBarBox(Node* parent, const Vec2& position, const char* title, const ch
     return parts;
 }
 
-int skillPercent(const DragonPacket* card) {
-    if (!card) return 0;
-    return static_cast<int>(CardInfoPanel::experiencePercent(card->skill_level, card->skill_exp,
-                                                             CardInfoPanel::growthFactor(card->start_rank)));
+float skillPercent(const DragonPacket* card) {
+    return card ? GrowthBar::percent(*card, GrowthBar::Kind::kSkill) : 0;
 }
 
 }  // namespace
@@ -601,11 +600,7 @@ void CombinationScene::showSkill(const DragonPacket* card) {
 
 void CombinationScene::showLevel(const DragonPacket* card) {
     if (_levelValue) _levelValue->setString(stringf("%d", card ? card->level : 1));
-    if (_levelBar)
-        _levelBar->setPercentage(
-            card ? CardInfoPanel::experiencePercent(card->level, card->exp,
-                                                    CardInfoPanel::growthFactor(card->start_rank))
-                 : 0);
+    if (_levelBar) _levelBar->setPercentage(card ? GrowthBar::percent(*card, GrowthBar::Kind::kLevel) : 0);
 }
 
 void CombinationScene::showCost(const DragonPacket* card) {

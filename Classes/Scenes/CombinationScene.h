@@ -19,14 +19,17 @@ class Sprite;
 
 class CommonView;
 class DragonPacket;
+class LobbyPopupView;
 class LxButton;
 class LxScrollView;
 class SheetHold;
 class ThumbSprite;
 namespace CardInfoPanel {
 struct Parts;
-}
+enum class StatLines;
+}  // namespace CardInfoPanel
 using CardInfoPanelParts = CardInfoPanel::Parts;
+using CardInfoPanelStatLines = CardInfoPanel::StatLines;
 
 // Where the player improves cards: four tabs (Combine, Evolve, Enhance, Sell), each a page with the card
 // list on the right and a work area on the left. The pages decide what can be chosen and how many potions
@@ -178,7 +181,8 @@ private:
     void showResult(int tab, DragonPacket* before, DragonPacket* after);
     void showBanner(bool success);
     void shakeOverlay();
-    CommonView* addDetailsFrame(DragonPacket* after, const DragonPacket* before, CardInfoPanelParts* parts);
+    LobbyPopupView* addDetailsFrame(DragonPacket* after, CardInfoPanelStatLines stats,
+                                    CardInfoPanelParts* parts);
     void showRestorePopup();
     void reopen();
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonView.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "engine/action/Actions.h"

@@ -4,6 +4,7 @@
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/PromotionReward.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -18,7 +19,6 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -57,10 +57,6 @@ constexpr int kNameMaxLength = 12;
 std::function<void()>& quitHandler() {
     static std::function<void()> handler = [] { std::exit(0); };
     return handler;
-}
-
-int userId() {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
 }
 
 void fadeIn(Node* node) {
@@ -247,7 +243,7 @@ void LoadingScene::goToLobby() {
 
 void LoadingScene::requestSetReward() {
     RequestEnvelope::send(Endpoint::kSetRewardFromGame,
-                          {userId(), 1, VrkLibController::getAppVersion(),
+                          {currentUserId(), 1, VrkLibController::getAppVersion(),
                            VrkLibController::getDeviceLanguage(), VrkLibController::getBundleID()},
                           this, [this](const Response& response) { onResponseSetReward(response); });
 }
@@ -261,7 +257,7 @@ void LoadingScene::onResponseSetReward(const Response& response) {
 }
 
 void LoadingScene::requestReload() {
-    RequestEnvelope::send(Endpoint::kUserReload, {userId()}, this,
+    RequestEnvelope::send(Endpoint::kUserReload, {currentUserId()}, this,
                           [this](const Response& response) { onResponseReload(response); });
 }
 
@@ -270,30 +266,12 @@ void LoadingScene::onResponseReload(const Response& response) {
         goToLobby();
         return;
     }
-    requestCheckGameReward();
-}
-
-void LoadingScene::requestCheckGameReward() {
-    RequestEnvelope::send(Endpoint::kCheckGameReward,
-                          {VrkLibController::getDeviceID(), Config::shared().promotionId}, this,
-                          [this](const Response& response) { onResponseCheckGameReward(response); });
-}
-
-void LoadingScene::onResponseCheckGameReward(const Response& response) {
-    reSetBadgeCount(0);
-    if (!response.success) {
-        goToLobby();
-        return;
-    }
-    RefPtr<LoadingScene> self(this);
-    VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr, texts::kOk,
-                                [self] { self->requestGetUserPacket(); });
-}
-
-void LoadingScene::requestGetUserPacket() {
-    // Refreshed or not, the lobby follows.
-    RequestEnvelope::send(Endpoint::kGetUserPacket, {userId()}, this,
-                          [this](const Response&) { goToLobby(); });
+    // Whether a reward comes or not, and whether the user packet after it is refreshed or not, the lobby
+    // follows.
+    PromotionReward reward;
+    reward.onNoReward = [this] { goToLobby(); };
+    reward.onUserPacket = [this](const Response&) { goToLobby(); };
+    checkPromotionReward(this, reward);
 }
 
 // ---- the new player's name
@@ -304,15 +282,8 @@ void LoadingScene::showNamePopup() {
     if (!popupView) return;
     addChild(popupView, 0, kNamePopupTag);
     const Size size = popupView->getContentSize();
-    if (LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height)) {
-        dim->setPosition(Vec2::ZERO);
-        popupView->addChild(dim);
-    }
-
     Sprite* popup = Sprite::createWithSpriteFrameName("popup_1.png");
-    if (!popup) return;
-    popup->setPosition(size.width / 2, size.height / 2);
-    popupView->addChild(popup);
+    if (!addVeiledFrame(popupView, popup, 0)) return;
     const Size frame = popup->getContentSize();
 
     if (Label* title = Label::createWithBMFont(fonts::kOutline23, "User Name")) {
@@ -371,7 +342,7 @@ void LoadingScene::requestCheckUserName() {
         showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
     }
-    RequestEnvelope::send(Endpoint::kCheckUserName, {userId(), name}, this,
+    RequestEnvelope::send(Endpoint::kCheckUserName, {currentUserId(), name}, this,
                           [this](const Response& response) { onResponseCheckUserName(response); });
 }
 

@@ -31,15 +31,12 @@ public:
     void requestCheckUserName();
     void requestSetReward();
     void requestReload();
-    void requestCheckGameReward();
-    void requestGetUserPacket();
 
     void onResponseCheckMaintenance(const Response& response);
     void onResponseLogin(const Response& response);
     void onResponseCheckUserName(const Response& response);
     void onResponseSetReward(const Response& response);
     void onResponseReload(const Response& response);
-    void onResponseCheckGameReward(const Response& response);
 
     void showNamePopup();
     // Opens the store page of the update offer; the flag tells the host whether the update is forced.

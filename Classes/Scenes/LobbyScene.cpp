@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/PromotionReward.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
-#include "Classes/Config.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/ArenaScene.h"
@@ -16,7 +16,6 @@
 #include "Classes/Scenes/SummonScene.h"
 #include "Classes/Scenes/WorldMapScene.h"
 #include "Classes/StaticVars.h"
-#include "bridge/VrkLibController.h"
 #include "engine/action/ActionCamera.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -107,16 +106,7 @@ void LobbyScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
-        const Size& own = blur->getContentSize();
-        const CommonUtil& util = getCommonUtil();
-        const Size& win = util.winSize;
-        const float factor = util.scale * util.contentScale;
-        blur->setScaleX(win.width / own.width / factor);
-        blur->setScaleY(win.height / own.height / factor + 0.1f);
-        blur->setPosition(size.width / 2, size.height / 2 - 1);
-        _mainView->addChild(blur, 2);
-    }
+    addWindowBlur(_mainView, getCommonUtil(), 0.1f, -1);
 }
 
 void LobbyScene::addUnderLight() {
@@ -289,20 +279,9 @@ void LobbyScene::reload() {
 
 // After the reload step has refreshed the bars and restarted the energy tick: the promotion rewards.
 void LobbyScene::onResponseReload(const Response&) {
-    const Config& config = Config::shared();
-    RequestEnvelope::send(Endpoint::kCheckGameReward, {VrkLibController::getDeviceID(), config.promotionId},
-                          this, [this](const Response& reward) {
-                              reSetBadgeCount(0);
-                              if (!reward.success) return;
-                              RefPtr<LobbyScene> keep(this);
-                              VrkLibController::showAlert("Reward", "You've got rewards", "", nullptr,
-                                                          texts::kOk, [keep] { keep->requestUserPacket(); });
-                          });
-}
-
-void LobbyScene::requestUserPacket() {
-    RequestEnvelope::send(Endpoint::kGetUserPacket, {currentUserId()}, this,
-                          [this](const Response& response) { onResponseUserPacket(response); });
+    PromotionReward reward;
+    reward.onUserPacket = [this](const Response& response) { onResponseUserPacket(response); };
+    checkPromotionReward(this, reward);
 }
 
 void LobbyScene::onResponseUserPacket(const Response& response) {

@@ -69,7 +69,6 @@ private:
     void addTopButtons();
     void addMoreMenu();
     LxButton* addButton(const std::string& frame, int tag, int z, Action action, bool imageFile = false);
-    void requestUserPacket();
 
     // buttons
     void onMainButton();

@@ -1,12 +1,13 @@
 #include "Classes/Scenes/SummonScene.h"
 
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "Classes/Summon/SummonOffers.h"
 #include "engine/scene/Label.h"
@@ -85,7 +86,7 @@ void SummonScene::initMainView() {
     addChild(_mainView, 0, kTagMainView);
     addBackground();
     addBottomBar();
-    addBackButton();
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     addOffers();
 }
 
@@ -95,15 +96,7 @@ void SummonScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
-        const Size& own = blur->getContentSize();
-        const Size& win = _commonUtil.winSize;
-        const float factor = _commonUtil.scale * _commonUtil.contentScale;
-        blur->setScaleX(win.width / own.width / factor);
-        blur->setScaleY(win.height / own.height / factor);
-        blur->setPosition(size.width / 2, size.height / 2);
-        _mainView->addChild(blur, 2);
-    }
+    addWindowBlur(_mainView, _commonUtil);
 }
 
 void SummonScene::addBottomBar() {
@@ -139,16 +132,6 @@ void SummonScene::setChipLabels() {
         {_goldLabel, user->item_6}, {_silverLabel, user->item_5}, {_bronzeLabel, user->item_4}};
     for (const auto& [label, count] : kCounts)
         if (label) label->setString(stringf("%d", count));
-}
-
-void SummonScene::addBackButton() {
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [](LxButton*) { replaceFadeScene(LobbyScene::scene()); }, kButtonTypeScale);
-    if (!back) return;
-    const Size& size = _mainView->getContentSize();
-    const Size& own = back->getContentSize();
-    back->setPosition(480 + size.width / 2 - own.width / 2 - 5, size.height - own.height / 2 - 5);
-    _mainView->addChild(back, 7, kTagBackButton);
 }
 
 void SummonScene::addOffers() {

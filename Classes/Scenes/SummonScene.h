@@ -62,7 +62,6 @@ protected:
 private:
     void addBackground();
     void addBottomBar();
-    void addBackButton();
     void addOffers();
     engine::Node* offerItem(const SummonOffers::Offer& offer);
     void setChipLabels();

@@ -1,6 +1,7 @@
 #include "Classes/Settings/GameListView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/Packets.h"
@@ -52,7 +53,7 @@ bool GameListView::initGameList(CommonLayer* layer) {
     if (!CommonView::init()) return false;
     _layer = layer;
     _background = Sprite::create("gamelist_bg.png");
-    if (!viewparts::addVeiledFrame(this, _background)) return false;
+    if (!addVeiledFrame(this, _background)) return false;
     _closeButton = LxButton::create(
         this, "btn_gamelist_close.png", [this](LxButton*) { removeFromParentAndCleanup(true); },
         kButtonTypeTint);

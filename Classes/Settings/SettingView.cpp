@@ -1,6 +1,7 @@
 #include "Classes/Settings/SettingView.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -14,7 +15,6 @@
 #include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
-using viewparts::bitmapLabel;
 using viewparts::place;
 
 namespace {
@@ -48,7 +48,7 @@ bool SettingView::initSetting(CommonLayer* layer) {
     if (!CommonView::init()) return false;
     _layer = layer;
     _frame = Sprite::createWithSpriteFrameName("setting_popup.png");
-    if (!viewparts::addVeiledFrame(this, _frame)) return false;
+    if (!addVeiledFrame(this, _frame)) return false;
 
     for (Switch which : {kSwitchSound, kSwitchEffect, kSwitchNotification}) addKnob(which);
 
@@ -64,7 +64,7 @@ bool SettingView::initSetting(CommonLayer* layer) {
         this, "setting_btn_close.png", [this](LxButton*) { removeFromParentAndCleanup(true); },
         kButtonTypeTint);
     if (_closeButton) place(_frame, _closeButton, 2, viewparts::topRightCorner(_frame, _closeButton));
-    viewparts::popIn(_frame, 0.4f);
+    popIn(_frame, 0.4f);
     return true;
 }
 

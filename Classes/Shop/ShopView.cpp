@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Packets.h"
@@ -19,7 +20,6 @@
 #include "libs/LxLib/ui/LxScrollView.h"
 
 using namespace engine;
-using viewparts::bitmapLabel;
 using viewparts::place;
 
 namespace {
@@ -93,7 +93,7 @@ bool ShopView::initShop(CommonLayer* layer, int tab) {
     if (!CommonView::init()) return false;
     _layer = layer;
     _frame = frameSprite("shop_bg.png");
-    if (!viewparts::addVeiledFrame(this, _frame)) return false;
+    if (!addVeiledFrame(this, _frame)) return false;
     _frame->setScale(0);
 
     const Size& frame = _frame->getContentSize();
@@ -108,7 +108,7 @@ bool ShopView::initShop(CommonLayer* layer, int tab) {
     addInventoryStrip();
     selectTab(shopTabFor(tab));
     addCloseButton();
-    viewparts::popIn(_frame, 0.3f);
+    popIn(_frame, 0.3f);
     return true;
 }
 
@@ -311,8 +311,7 @@ void ShopView::onProductPressed(const ShopProduct& product) {
 }
 
 void ShopView::requestBuyItem(const std::string& productId) {
-    const UserPacket* user = StaticVars::s_userPacket;
-    const int userId = user ? user->user_id : 0;
+    const int userId = currentUserId();
     _layer->startLoading();
     RefPtr<ShopView> self(this);
     LxURLRequest* sent = RequestEnvelope::send(

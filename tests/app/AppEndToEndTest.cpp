@@ -127,7 +127,7 @@ TEST(AppEndToEnd, AJourneyWalksAMissionAndResumeOpensItsArea) {
 
 TEST(AppEndToEnd, ChipsAndGemsSummonCardsAndTheArenaFightsUntilThePointsAreRefilled) {
     fs::path folder = scratch("summon-arena");
-    AppRun run = runApp("--seed 7 --server-config " + script("summon-arena-profile.json") + " --data-dir " +
+    AppRun run = runApp("--seed 7 --server-config " + script("starting-profile.json") + " --data-dir " +
                             (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
                             " --script " + script("summon_arena.txt"),
                         folder);

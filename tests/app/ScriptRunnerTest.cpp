@@ -33,6 +33,7 @@ struct TapScene {
         scene = engine::Scene::create();
         auto* panel = engine::LayerColor::create(engine::Color4B(40, 40, 40, 255), 200, 100);
         panel->setPosition(100, 100);
+        panel->setTag(5);
         auto* label = engine::Label::createWithSystemFont("Press me", "Droid Sans", 20);
         label->setPosition(100, 50);
         panel->addChild(label);
@@ -100,11 +101,19 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
         {"tap-text \"Say \\\"hi\\\"\\n\"", true, {"Say \"hi\"\n"}},
         {"tap-text You can Enter from level 10", true, {"You can Enter from level 10"}},
         {"tap-tag 1001/2/7", true, {"1001/2/7"}},
+        {"wait-tag 130/170 9", true, {"130/170", "9"}},
         {"tap 320 480", true, {"320", "480"}},
         {"drag 10 20 30 40 0.5", true, {"10", "20", "30", "40", "0.5"}},
         {"type new player", true, {"new player"}},
         {"alert OK", true, {"OK"}},
         {"background", true, {}},
+        {"wait-scene LobbyScene 5", true, {"LobbyScene", "5"}},
+        {"expect-text Energy 5", true, {"Energy 5"}},  // no seconds here: the number belongs to the text
+        {"screenshot lobby.png", true, {"lobby.png"}},
+        {"wait-text \"Level 10\" soon", false, {}},
+        {"expect-text \"Energy\" 5", false, {}},
+        {"screenshot a.png b.png", false, {}},
+        {"drag 1 2 3", false, {}},
         {"tap 320", false, {}},
         {"tap x y", false, {}},
         {"wait soon", false, {}},
@@ -124,8 +133,8 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
 }
 
 TEST_F(ScriptOnAScene, TapsWhatItFindsAndEndsDone) {
-    EXPECT_EQ(play({"# a comment", "", "wait-text \"Press me\" 2", "tap-text Press me", "tap 200 150",
-                    "expect-text Press me", "quit", "tap-text never reached"}),
+    EXPECT_EQ(play({"# a comment", "", "wait-text \"Press me\" 2", "wait-tag 5 1", "tap-text Press me",
+                    "tap 200 150", "expect-text Press me", "quit", "tap-text never reached"}),
               ScriptRunner::State::kDone);
     EXPECT_EQ(fixture->taps, 2);
 }
@@ -140,6 +149,7 @@ TEST_F(ScriptOnAScene, AFailureNamesItsLine) {
         {{"wait-text Nobody 0.5"}, "line 1: wait-text Nobody 0.5: timed out"},
         {{"tap-text Nobody"}, "line 1: tap-text Nobody: no shown label"},
         {{"tap-tag 77"}, "line 1: tap-tag 77: no shown node"},
+        {{"wait-tag 5/77 0.5"}, "line 1: wait-tag 5/77 0.5: timed out"},
         {{"type hello"}, "line 1: type hello: no text box"},
         {{"", "frobnicate"}, "line 2: frobnicate: unknown command"},
     };

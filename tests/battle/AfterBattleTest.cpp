@@ -135,12 +135,14 @@ TEST_F(AfterBattleTest, YesListsTheOpponentAndEveryAnswerLeadsOn) {
             EXPECT_EQ(777, StaticVars::s_userPacket->coins) << c.name;
             EXPECT_NE(777, StaticVars::s_originUserPacket->coins) << "the old user packet becomes the origin";
             EXPECT_TRUE(leftFor<ArenaScene>()) << c.name;
+            drainRequests();  // the arena's own requests, before the next battle opens
             continue;
         }
         EXPECT_EQ(c.popup, popupText()) << c.name;
         EXPECT_FALSE(chainStartedOrLeft()) << "the chain waits for the popup's OK";
         ASSERT_TRUE(harness.pressPopupButton("OK"));
         EXPECT_TRUE(leftFor<ArenaScene>()) << c.name;
+        drainRequests();
     }
 }
 

@@ -56,6 +56,11 @@ Row theirHeal(int actorPlace, int targetPlace) {
     return {kOpponent, double(kOpponent + actorPlace), 4, double(kOpponent + targetPlace), 5, 80, 0, 0, 0, 0};
 }
 
+Row ownedBy(double owner, Row row) {
+    row[0] = owner;
+    return row;
+}
+
 // What the stepper did on each step until the end: "c" collected, "p<k>:<group size>:<speed run>", "end".
 std::vector<std::string> trace(const std::vector<Row>& rows, const BattleSetup& setup = fullSides()) {
     ReplayStepper stepper(BattleLog::read(rows, setup));
@@ -93,6 +98,9 @@ TEST(ReplayStepper, StepsEachLogAsItsRowsGroupAndRun) {
         {"heals split by the other owner: two groups",
          {myHeal(0, 1), theirs(0), myHeal(0, 2)},
          {"p4:1:0", "p0:0:0", "p4:1:0", "end"}},
+        {"owners 1000 and 1000.5 are two owners, though both act from the opponent's row",
+         {theirHeal(0, 1), ownedBy(1000.5, theirHeal(0, 2))},
+         {"p4:1:0", "p4:1:0", "end"}},
         {"heals of both owners in turn never merge",
          {myHeal(0, 1), theirHeal(0, 1)},
          {"p4:1:0", "p4:1:0", "end"}},
@@ -203,13 +211,25 @@ TEST(BattleLog, ResolvesUnitsToPlacesByTheOwnerAndHealsOnTheActorsSide) {
 }
 
 TEST(BattleLog, KindsOutsideOneToFiveArePlainAttacksAndBarsMayLeaveTheirRange) {
-    const std::vector<Row> rows = {mine(0), mine(7), mine(-3), mine(0, 0, 0, 10, 150),
+    Row fractionalPower = mine(0);
+    fractionalPower[2] = 1.5;
+    // A heal's kind written as 4.5 is a plain attack, and a plain attack on the player's own row reaches
+    // no one there.
+    Row fractionalHeal = myHeal(0, 1);
+    fractionalHeal[2] = 4.5;
+    const std::vector<Row> rows = {mine(0),
+                                   mine(7),
+                                   mine(-3),
+                                   fractionalPower,
+                                   fractionalHeal,
+                                   mine(0, 0, 0, 10, 150),
                                    mine(0, 0, 0, 10, -20)};
     BattleLog log = BattleLog::read(rows, fullSides());
-    ASSERT_EQ(log.actions.size(), 5u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(log.actions[i].kind, ActionKind::kPlain) << i;
-    EXPECT_FLOAT_EQ(log.actions[3].percent, 150);
-    EXPECT_FLOAT_EQ(log.actions[4].percent, -20);
+    ASSERT_EQ(log.actions.size(), 6u);
+    EXPECT_EQ(log.skipped, 1u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(log.actions[i].kind, ActionKind::kPlain) << i;
+    EXPECT_FLOAT_EQ(log.actions[4].percent, 150);
+    EXPECT_FLOAT_EQ(log.actions[5].percent, -20);
     EXPECT_FLOAT_EQ(hpPercent(100, 100), 100);
 }
 

@@ -1,4 +1,5 @@
 // The action buttons of the combination scene: checks, payloads, answers, the result and its popups.
+#include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Shop/ShopView.h"
 #include "engine/scene/ProgressTimer.h"
 #include "tests/combination/CombinationStage.h"
@@ -179,6 +180,26 @@ TEST_F(CombinationTest, anEnhanceThatLeavesTheAttackShowsFailAndRestoreReopensTh
     harness.advance(1.5f);
     ASSERT_NE(harness.findLabel("Restore"), nullptr);
     EXPECT_EQ(StaticVars::s_currentDragon->enhance_count, 1);
+    // Each stat line reads "new(", an arrow by the change, "size of the change)": nothing rose here.
+    auto* details = dynamic_cast<LobbyPopupView*>(page->getChildByTag(CombinationScene::kTagDetailsPopup));
+    ASSERT_NE(details, nullptr);
+    int down = 0, up = 0;
+    for (Node* child : details->getFrame()->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
+        down += frame && frame == SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow_down.png");
+        up += frame && frame == SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow_up.png");
+    }
+    EXPECT_EQ(down, 5);
+    EXPECT_EQ(up, 0);
+    EXPECT_NE(harness.findLabel("0)"), nullptr);
+
+    // NO closes the question alone: the details stay with their Restore.
+    harness.tap(harness.findLabel("Restore")->getParent());
+    harness.tap(harness.findLabel("NO")->getParent());
+    harness.advance(0.5f);
+    EXPECT_EQ(page->getChildByTag(CombinationScene::kTagRestorePopup), nullptr);
+    ASSERT_NE(harness.findLabel("Restore"), nullptr);
 
     harness.tap(harness.findLabel("Restore")->getParent());
     harness.tap(harness.findLabel("YES")->getParent());

@@ -37,3 +37,33 @@ TEST_F(LobbyTest, TheSummonButtonAndAnOpenArenaFadeIntoTheirScenes) {
         drainRequests();
     }
 }
+
+TEST_F(LobbyTest, TheSummonSceneAndTheArenaGoBackToTheLobbyWithTheFade) {
+    struct Case {
+        const char* name;
+        Scene* (*scene)();
+        int mainViewTag, backTag;
+    };
+    const Case cases[] = {
+        {"summon", [] { return SummonScene::scene(); }, SummonScene::kTagMainView,
+         SummonScene::kTagBackButton},
+        {"arena", [] { return ArenaScene::scene(); }, ArenaScene::kTagMainView, ArenaScene::kTagBackButton},
+    };
+    server.reply("user/reload", fixtures::okWithUser().str());
+    server.reply("tournament/get_arena_list", fixtures::okWithUser().str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUser(10, 5);
+        setCards({{1, 1, 100}});
+        harness.runScene(c.scene());
+        drainRequests();
+        Node* layer = harness.runningScene()->getChildren().at(0);
+        Node* mainView = layer->getChildByTag(c.mainViewTag);
+        ASSERT_NE(mainView, nullptr);
+        ASSERT_TRUE(harness.tap(mainView->getChildByTag(c.backTag)));
+        EXPECT_NE(dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()), nullptr);
+        harness.runTransition();
+        ASSERT_NE(lobby(), nullptr);
+        drainRequests();
+    }
+}

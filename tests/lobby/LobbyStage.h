@@ -15,9 +15,9 @@
 #include "Classes/StaticVars.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/lobby/CardStage.h"
+#include "tests/support/SceneWaits.h"
 #include "tests/support/ScriptedHost.h"
 #include "tests/support/StubServer.h"
 
@@ -117,23 +117,14 @@ protected:
         harness.runScene(LobbyScene::scene());
         return lobby();
     }
-    LobbyScene* lobby() const {
-        engine::Scene* scene = harness.runningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<LobbyScene*>(scene->getChildren().at(0));
-    }
+    LobbyScene* lobby() const { return scenewaits::runningLayer<LobbyScene>(harness); }
     // Runs until no request of the lobby is waiting for its answer.
     bool settle() {
         bool quiet = harness.waitFor([this] { return lobby() && !lobby()->getLoadingView(); });
         drainRequests();
         return quiet;
     }
-    // Transfers end on their workers; their answers run at the start of the next frame.
-    void drainRequests() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
+    void drainRequests() { scenewaits::drainRequests(harness); }
     // Opens the lobby and lets the start-up sequence finish.
     LobbyScene* openAndSettle() {
         LobbyScene* scene = open();

@@ -32,6 +32,11 @@ private:
     uint32_t _state;
 };
 
+// What every drawing shares: the outline ink, white, and pi.
+inline constexpr Rgb kInk{0.08, 0.06, 0.12};
+inline constexpr Rgb kWhite{1, 1, 1};
+inline constexpr double kPi = 3.14159265358979323846;
+
 uint32_t hashName(const std::string& name);
 
 // An anti-aliased vector drawing surface of one picture, with the shapes the pack is made of.

@@ -29,6 +29,7 @@ enum ButtonGlyph {
     kGlyphShop,
     kGlyphSetting,
     kGlyphGift,
+    kGlyphGrip,
 };
 
 // Small pictures of things.
@@ -51,12 +52,16 @@ enum IconKind {
     kIconArrow,  // a glyph from the row's text-free variant below
 };
 
+// The title bands of panels.
+enum PanelKind { kDarkBand, kRedBand, kNarrowRedBand };
+
 // DrawUi.cpp
 void drawButton(Canvas&, const ArtRow&, const Picture&);
 void drawRoundButton(Canvas&, const ArtRow&, const Picture&);
 void drawTab(Canvas&, const ArtRow&, const Picture&);
 void drawPanel(Canvas&, const ArtRow&, const Picture&);
 void drawInset(Canvas&, const ArtRow&, const Picture&);
+void drawTabPage(Canvas&, const ArtRow&, const Picture&);
 void drawPlate(Canvas&, const ArtRow&, const Picture&);
 void drawRow(Canvas&, const ArtRow&, const Picture&);
 void drawRibbon(Canvas&, const ArtRow&, const Picture&);
@@ -68,8 +73,17 @@ void drawBarFill(Canvas&, const ArtRow&, const Picture&);
 void drawBanner(Canvas&, const ArtRow&, const Picture&);
 void drawProductTile(Canvas&, const ArtRow&, const Picture&);
 void drawArrowGlyph(Canvas&, const ArtRow&, const Picture&);
+// Where a panel's title band lies: from `top` down, `height` points; a narrow one leaves room for rows
+// that start high.
+struct PanelBand {
+    double top, height;
+};
+PanelBand panelBand(double width, double height, bool narrow);
 // A glyph in white with a dark edge, centred in a box of `size`.
 void drawGlyph(Canvas&, int glyph, double cx, double cy, double size);
+
+// PanelPrints.cpp: a plate with a stat's name at its left ("ec_detail_1.png" strength .. 5 speed).
+void drawStatLine(Canvas&, const ArtRow&, const Picture&);
 
 // DrawCards.cpp
 void drawCardBack(Canvas&, const ArtRow&, const Picture&);

@@ -15,10 +15,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
-
 // NORMAL, SPECIAL, RARE, EPIC, LEGEND.
 const uint32_t kRankColours[] = {0x8A98A8, 0x4CAF50, 0x3D7DD8, 0x9B4DD8, 0xF0A820};
 
@@ -63,11 +59,15 @@ const Element& elementOf(const Picture& p) {
     return kElements[(p.family * 7) % 8];  // names the table does not know still get a steady element
 }
 
+// How a creature stands: on four legs with a long neck, reared up on its hind legs, or coiled as a wyrm.
+enum class BodyPlan { kFourLegs, kRearing, kSerpent };
+
 // What the family decides about its creature; the same family always rolls the same.
 struct Build {
     double bulk, neck, head, wingSpan, tailCurl;
     int hornCount;
     bool facingLeft, spotted;
+    BodyPlan plan;
 };
 
 Build rollBuild(int family) {
@@ -81,7 +81,26 @@ Build rollBuild(int family) {
     b.hornCount = 1 + dice.pick(3);
     b.facingLeft = dice.pick(2) == 1;
     b.spotted = dice.pick(3) == 0;
+    b.plan = static_cast<BodyPlan>(dice.pick(3));
     return b;
+}
+
+// Where the parts of a body plan sit in the 230 x 290 space, looking right.
+struct Pose {
+    double wingX, wingY, wingScale;
+    double headX, headY;
+};
+
+Pose poseOf(const Build& b) {
+    switch (b.plan) {
+        case BodyPlan::kRearing:
+            return {100, 150, 1.0, 150 + 6 * b.neck, 100 - 18 * b.neck};
+        case BodyPlan::kSerpent:
+            return {125, 185, 0.75, 150 + 6 * b.neck, 112 - 20 * b.neck};
+        case BodyPlan::kFourLegs:
+            break;
+    }
+    return {110, 165, 1.0, 150 + 8 * b.neck, 150 - 55 * b.neck};
 }
 
 void motes(Canvas& c, const Element& e, Dice& dice, double w, double h) {
@@ -112,11 +131,11 @@ void motes(Canvas& c, const Element& e, Dice& dice, double w, double h) {
     }
 }
 
-void wing(Canvas& c, const Element& e, const Build& b, Rgb body, double scale, bool evolved) {
+void wing(Canvas& c, const Element& e, const Build& b, const Pose& pose, Rgb body, bool evolved) {
     if (e.wings == 0 && !evolved) return;
     cairo_t* cr = c.cr();
-    double span = 95 * b.wingSpan * scale * (evolved ? 1.2 : 1.0);
-    double rootX = 110, rootY = 165;
+    double span = 95 * b.wingSpan * pose.wingScale * (evolved ? 1.2 : 1.0);
+    double rootX = pose.wingX, rootY = pose.wingY;
     Rgb membrane = body.darker(0.25).mix(Rgb::hex(e.accent), 0.15);
     cairo_new_path(cr);
     cairo_move_to(cr, rootX, rootY);
@@ -171,13 +190,160 @@ void horns(Canvas& c, const Element& e, const Build& b, double hx, double hy, do
     }
 }
 
+// Colours of one creature.
+struct Hide {
+    Rgb body, belly, accent;
+};
+
+void limb(Canvas& c, const Hide& hide, double x, double top, double width, double length) {
+    c.roundedRect(x - width / 2, top, width, length, width * 0.42);
+    c.stroke(kInk, 3, 0.9, true);
+    c.fillVertical(hide.body.darker(0.1), hide.body.darker(0.45), top, top + length);
+    c.ellipse(x + 4, top + length, width * 0.65, 7);
+    c.fill(hide.body.darker(0.5));
+}
+
+void tail(Canvas& c, const Hide& hide, const Build& b, double x, double y) {
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x - 40, y + 15 + b.tailCurl * 10, 20, 250, 50 + b.tailCurl * 12, 262);
+    cairo_curve_to(cr, 30, 245, x - 35, y + 30, x + 5, y + 23);
+    cairo_close_path(cr);
+    c.stroke(kInk, 3, 0.9, true);
+    c.fillVertical(hide.body.lighter(0.1), hide.body.darker(0.35), y - 5, 265);
+    c.star(48 + b.tailCurl * 12, 262, 10, 4, 3, kPi / 6);
+    c.fill(hide.accent.darker(0.1));
+}
+
+void spots(Canvas& c, const Hide& hide, double x, double y) {
+    for (int i = 0; i < 4; ++i) {
+        c.circle(x + i * 14, y - (i % 2) * 8, 4 + (i % 2) * 2);
+        c.fill(hide.body.darker(0.35), 0.8);
+    }
+}
+
+// A trunk: an ellipse turned by `tilt`, lit from above, with a paler belly.
+void trunk(Canvas& c, const Hide& hide, double x, double y, double rx, double ry, double tilt) {
+    c.save();
+    c.translate(x, y);
+    c.rotate(tilt);
+    c.ellipse(0, 0, rx, ry);
+    c.stroke(kInk, 3.5, 0.9, true);
+    c.fillRadial(hide.body.lighter(0.3), 1, hide.body.darker(0.35), 1, -10, -15, std::max(rx, ry) * 1.2);
+    c.ellipse(rx * 0.12, ry * 0.3, rx * 0.6, ry * 0.5);
+    c.fill(hide.belly, 0.85);
+    c.restore();
+}
+
+// The neck from the shoulders at (x0, y0)-(x1, y1) up to the head, with spines down its back.
+void neck(Canvas& c, const Hide& hide, double x0, double y0, double x1, double y1, double hx, double hy,
+          bool evolved) {
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_curve_to(cr, x0 + 15, y0 - 30, hx - 20, hy + 40, hx - 14, hy + 6);
+    cairo_line_to(cr, hx + 12, hy + 12);
+    cairo_curve_to(cr, hx + 6, hy + 50, x1 + 8, y1 - 35, x1, y1);
+    cairo_close_path(cr);
+    c.stroke(kInk, 3, 0.9, true);
+    c.fillVertical(hide.body.lighter(0.15), hide.body.darker(0.2), hy, std::max(y0, y1));
+    for (int i = 0; i < 5; ++i) {
+        double t = i / 5.0;
+        c.star(hx - 16 + (x0 - hx + 16) * t, hy + 12 + (y0 - hy - 12) * t, 7 + (evolved ? 3 : 0), 3, 3,
+               -kPi / 3);
+        c.fill(hide.accent.darker(0.15));
+    }
+}
+
+void fourLegs(Canvas& c, const Hide& hide, const Build& b, const Pose& pose, bool evolved) {
+    tail(c, hide, b, 80, 185);
+    for (double x : {88.0, 140.0}) limb(c, hide, x, 200, 26 * b.bulk, 50);
+    trunk(c, hide, 115, 190, 58 * b.bulk, 40 * b.bulk, 0);
+    if (b.spotted) spots(c, hide, 90, 175);
+    neck(c, hide, 125, 170, 160, 185, pose.headX, pose.headY, evolved);
+}
+
+void rearing(Canvas& c, const Hide& hide, const Build& b, const Pose& pose, bool evolved) {
+    tail(c, hide, b, 92, 222);
+    limb(c, hide, 132, 205, 30 * b.bulk, 47);  // the far leg
+    trunk(c, hide, 112, 178, 40 * b.bulk, 56 * b.bulk, 0.32);
+    if (b.spotted) spots(c, hide, 92, 170);
+    limb(c, hide, 96, 208, 32 * b.bulk, 44);
+    // Fore claws held up in front of the chest.
+    for (double dy : {0.0, 20.0}) {
+        c.save();
+        c.translate(142, 160 + dy);
+        c.rotate(-0.7);
+        c.roundedRect(-6, -4, 34, 13, 6);
+        c.stroke(kInk, 2.5, 0.9, true);
+        c.fill(hide.body.darker(0.15));
+        c.restore();
+    }
+    neck(c, hide, 112, 140, 146, 152, pose.headX, pose.headY, evolved);
+}
+
+// A wyrm: one smooth body coiled on the ground from the tail tip round to a raised neck, drawn as a
+// chain of discs (first all their outlines, then all their bodies, so the seams between them vanish).
+void serpent(Canvas& c, const Hide& hide, const Build& b, const Pose& pose, bool evolved) {
+    struct Disc {
+        double x, y, r;
+    };
+    auto bezier = [](const double(*p)[2], double t, int axis) {
+        double u = 1 - t;
+        return u * u * u * p[0][axis] + 3 * u * u * t * p[1][axis] + 3 * u * t * t * p[2][axis] +
+               t * t * t * p[3][axis];
+    };
+    const double coil[2][4][2] = {
+        {{38, 236 + b.tailCurl * 8}, {70, 268}, {205, 262}, {188, 208}},
+        {{188, 208}, {170, 160}, {110, 178}, {pose.headX - 8, pose.headY + 18}},
+    };
+    constexpr int kDiscs = 60;
+    Disc discs[kDiscs + 1];
+    for (int i = 0; i <= kDiscs; ++i) {
+        double t = static_cast<double>(i) / kDiscs;
+        int part = t < 0.55 ? 0 : 1;
+        double local = part == 0 ? t / 0.55 : (t - 0.55) / 0.45;
+        double r =
+            (5 + 24 * std::sin(std::min(1.0, t * 1.6) * kPi / 2) - 7 * std::max(0.0, t - 0.6)) * b.bulk;
+        discs[i] = {bezier(coil[part], local, 0), bezier(coil[part], local, 1), r};
+    }
+    for (const Disc& d : discs) {
+        c.circle(d.x, d.y, d.r + 1.75);
+        c.fill(kInk, 0.9);
+    }
+    for (const Disc& d : discs) {
+        c.circle(d.x, d.y, d.r);
+        c.fillVertical(hide.body.lighter(0.25), hide.body.darker(0.3), d.y - d.r, d.y + d.r);
+    }
+    // A pale belly along the underside, scale bands across the back, spines along the top.
+    for (const Disc& d : discs) {
+        c.circle(d.x + d.r * 0.2, d.y + d.r * 0.45, d.r * 0.42);
+        c.fill(hide.belly, 0.85);
+    }
+    for (int i = 3; i < kDiscs - 4; i += 5) {
+        const Disc& d = discs[i];
+        cairo_t* cr = c.cr();
+        cairo_new_path(cr);
+        cairo_arc(cr, d.x, d.y, d.r * 0.8, kPi * 1.1, kPi * 1.9);
+        c.stroke(hide.body.darker(0.45), 1.6, 0.6);
+        if (i % 10 == 8 && i > kDiscs / 2) {
+            c.star(d.x - d.r * 0.2, d.y - d.r * 0.95, 6 + (evolved ? 3 : 0) + d.r * 0.12, 3, 3, -kPi / 3);
+            c.fill(hide.accent.darker(0.15));
+        }
+    }
+    if (b.spotted) spots(c, hide, 120, 238);
+}
+
 // The creature in a 230 x 290 space, looking right; the caller mirrors and scales.
 void creature(Canvas& c, const Picture& p, const Element& e, const Build& b) {
-    cairo_t* cr = c.cr();
     bool evolved = p.evolved;
-    Rgb body = p.hasColour ? Rgb::hex(p.rgb) : Rgb::hex(e.accent).mix(Rgb::hex(e.skyBottom), 0.5);
-    if (body.luma() < 0.12) body = body.lighter(0.18);
-    Rgb belly = body.lighter(0.45).mix(Rgb::hex(e.accent), 0.25);
+    Hide hide;
+    hide.body = p.hasColour ? Rgb::hex(p.rgb) : Rgb::hex(e.accent).mix(Rgb::hex(e.skyBottom), 0.5);
+    if (hide.body.luma() < 0.12) hide.body = hide.body.lighter(0.18);
+    hide.accent = Rgb::hex(e.accent);
+    hide.belly = hide.body.lighter(0.45).mix(hide.accent, 0.25);
+    const Pose pose = poseOf(b);
     // Grown about the feet, so the grander form rises higher in the picture.
     double grand = evolved ? 1.16 : 1.04;
     c.save();
@@ -185,79 +351,39 @@ void creature(Canvas& c, const Picture& p, const Element& e, const Build& b) {
     c.scale(grand, grand);
     c.translate(-115, -262);
 
-    if (evolved) c.glow(120, 150, 125, Rgb::hex(e.accent), 0.55);
-    wing(c, e, b, body, 1.0, evolved);
-
-    // Tail: a tapering curve out of the back.
-    cairo_new_path(cr);
-    cairo_move_to(cr, 80, 185);
-    cairo_curve_to(cr, 40, 200 + b.tailCurl * 10, 20, 250, 50 + b.tailCurl * 12, 262);
-    cairo_curve_to(cr, 30, 245, 45, 215, 85, 208);
-    cairo_close_path(cr);
-    c.stroke(kInk, 3, 0.9, true);
-    c.fillVertical(body.lighter(0.1), body.darker(0.35), 180, 265);
-    c.star(48 + b.tailCurl * 12, 262, 10, 4, 3, kPi / 6);
-    c.fill(Rgb::hex(e.accent).darker(0.1));
-
-    // Hind and fore legs.
-    for (double x : {88.0, 140.0}) {
-        c.roundedRect(x - 13 * b.bulk, 200, 26 * b.bulk, 50, 11);
-        c.stroke(kInk, 3, 0.9, true);
-        c.fillVertical(body.darker(0.1), body.darker(0.45), 200, 250);
-        c.ellipse(x + 4, 250, 17 * b.bulk, 7);
-        c.fill(body.darker(0.5));
+    if (evolved) c.glow(120, 150, 125, hide.accent, 0.55);
+    wing(c, e, b, pose, hide.body, evolved);
+    switch (b.plan) {
+        case BodyPlan::kFourLegs:
+            fourLegs(c, hide, b, pose, evolved);
+            break;
+        case BodyPlan::kRearing:
+            rearing(c, hide, b, pose, evolved);
+            break;
+        case BodyPlan::kSerpent:
+            serpent(c, hide, b, pose, evolved);
+            break;
     }
 
-    // Body and belly.
-    double rx = 58 * b.bulk, ry = 40 * b.bulk;
-    c.ellipse(115, 190, rx, ry);
-    c.stroke(kInk, 3.5, 0.9, true);
-    c.fillRadial(body.lighter(0.3), 1, body.darker(0.35), 1, 105, 175, rx * 1.2);
-    c.ellipse(122, 205, rx * 0.6, ry * 0.5);
-    c.fill(belly, 0.85);
-    if (b.spotted) {
-        for (int i = 0; i < 4; ++i) {
-            c.circle(90 + i * 14, 175 - (i % 2) * 8, 4 + (i % 2) * 2);
-            c.fill(body.darker(0.35), 0.8);
-        }
-    }
-
-    // Neck up to the head.
-    double headX = 150 + 8 * b.neck, headY = 150 - 55 * b.neck, hs = 26 * b.head;
-    cairo_new_path(cr);
-    cairo_move_to(cr, 125, 170);
-    cairo_curve_to(cr, 140, 140, headX - 20, headY + 40, headX - 14, headY + 6);
-    cairo_line_to(cr, headX + 12, headY + 12);
-    cairo_curve_to(cr, headX + 6, headY + 50, 168, 150, 160, 185);
-    cairo_close_path(cr);
-    c.stroke(kInk, 3, 0.9, true);
-    c.fillVertical(body.lighter(0.15), body.darker(0.2), headY, 190);
-    // Spines down the neck and back.
-    for (int i = 0; i < 5; ++i) {
-        double t = i / 5.0;
-        double x = headX - 16 - t * 55, y = headY + 12 + t * 55;
-        c.star(x, y, 7 + (evolved ? 3 : 0), 3, 3, -kPi / 3);
-        c.fill(Rgb::hex(e.accent).darker(0.15));
-    }
-
+    double headX = pose.headX, headY = pose.headY, hs = 26 * b.head;
     horns(c, e, b, headX, headY, hs, evolved);
     // Head: a skull and a snout, an eye, a nostril.
     c.ellipse(headX, headY, hs, hs * 0.78);
     c.stroke(kInk, 3, 0.9, true);
-    c.fillRadial(body.lighter(0.35), 1, body.darker(0.2), 1, headX - 5, headY - 8, hs * 1.2);
+    c.fillRadial(hide.body.lighter(0.35), 1, hide.body.darker(0.2), 1, headX - 5, headY - 8, hs * 1.2);
     c.roundedRect(headX + hs * 0.2, headY - hs * 0.15, hs * 1.1, hs * 0.7, hs * 0.3);
     c.stroke(kInk, 3, 0.9, true);
-    c.fillVertical(body.lighter(0.2), body.darker(0.15), headY - hs * 0.15, headY + hs * 0.55);
+    c.fillVertical(hide.body.lighter(0.2), hide.body.darker(0.15), headY - hs * 0.15, headY + hs * 0.55);
     c.ellipse(headX + hs * 0.6, headY + hs * 0.42, hs * 0.55, hs * 0.12);
-    c.fill(belly, 0.9);
+    c.fill(hide.belly, 0.9);
     c.circle(headX + hs * 1.15, headY + hs * 0.02, 2.5);
     c.fill(kInk);
     bool glowingEye = e.motes == 7 || evolved;
     c.ellipse(headX + hs * 0.05, headY - hs * 0.12, hs * 0.28, hs * 0.22);
-    c.fill(glowingEye ? Rgb::hex(e.accent) : kWhite);
+    c.fill(glowingEye ? hide.accent : kWhite);
     c.circle(headX + hs * 0.12, headY - hs * 0.1, hs * 0.11);
     c.fill(kInk);
-    if (glowingEye) c.glow(headX + hs * 0.05, headY - hs * 0.12, hs * 0.6, Rgb::hex(e.accent), 0.5);
+    if (glowingEye) c.glow(headX + hs * 0.05, headY - hs * 0.12, hs * 0.6, hide.accent, 0.5);
     if (evolved) {  // a crown of light over the grander form
         c.star(headX - hs * 0.75, headY - hs * 0.95, hs * 0.32, hs * 0.13, 5);
         c.stroke(kInk, 2, 0.8, true);

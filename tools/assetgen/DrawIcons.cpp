@@ -13,9 +13,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
 const Rgb kGold = Rgb::hex(0xF2C230);
 
 // Potions by number: combine, evolve, enhance, energy, battle.

@@ -14,10 +14,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
-
 enum Feature { kTrees, kCacti, kPines, kSnowPines, kRocks, kDeadTrees, kCrystals };
 
 struct Area {

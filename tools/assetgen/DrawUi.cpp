@@ -9,14 +9,12 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Draw.h"
 #include "tools/assetgen/Manifest.h"
+#include "tools/assetgen/PanelPrints.h"
 
 namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
 const Rgb kGold = Rgb::hex(0xE8B84A);
 const Rgb kPanelBody = Rgb::hex(0x2B2540);
 
@@ -183,6 +181,12 @@ void drawGlyph(Canvas& c, int glyph, double cx, double cy, double size) {
                 inkThenWhite(c, edge);
             }
             break;
+        case kGlyphGrip:  // the ridges of a switch knob
+            for (int i = -1; i <= 1; ++i) {
+                c.roundedRect(cx + i * s * 0.22 - s * 0.05, cy - s * 0.28, s * 0.1, s * 0.56, s * 0.05);
+                inkThenWhite(c, edge * 0.6);
+            }
+            break;
         case kGlyphNotice:
             c.roundedRect(cx - s * 0.4, cy - s * 0.34, s * 0.8, s * 0.56, s * 0.12);
             inkThenWhite(c, edge);
@@ -258,7 +262,7 @@ void drawTab(Canvas& c, const ArtRow& row, const Picture&) {
     c.fill(colour.lighter(0.5), 0.8);
 }
 
-void drawPanel(Canvas& c, const ArtRow& row, const Picture&) {
+void drawPanel(Canvas& c, const ArtRow& row, const Picture& p) {
     double w = c.width(), h = c.height();
     double radius = std::min(28.0, std::min(w, h) * 0.08);
     double rim = std::max(5.0, std::min(w, h) * 0.018);
@@ -268,14 +272,15 @@ void drawPanel(Canvas& c, const ArtRow& row, const Picture&) {
     c.fillVertical(kGold.lighter(0.3), kGold.darker(0.35), 0, h);
     c.roundedRect(rim * 1.5, rim * 1.5, w - rim * 3, h - rim * 3, radius - rim * 1.5);
     c.fillVertical(kPanelBody.lighter(0.12), kPanelBody.darker(0.25), 0, h);
-    double band = std::min(64.0, h * 0.15);
-    Rgb bandColour = row.variant == 1 ? Rgb::hex(0xA8323E) : kPanelBody.darker(0.35);
+    const PanelBand title = panelBand(w, h, row.variant == kNarrowRedBand);
+    const double band = title.height;
+    Rgb bandColour = row.variant == kDarkBand ? kPanelBody.darker(0.35) : Rgb::hex(0xA8323E);
     c.save();
     c.roundedRect(rim * 1.5, rim * 1.5, w - rim * 3, h - rim * 3, radius - rim * 1.5);
     c.clipToPath();
-    c.roundedRect(0, 0, w, rim * 1.5 + band, 0);
+    c.roundedRect(0, 0, w, title.top + band, 0);
     c.fillVertical(bandColour.lighter(0.2), bandColour.darker(0.2), 0, band);
-    c.roundedRect(0, rim * 1.5 + band, w, 3, 0);
+    c.roundedRect(0, title.top + band, w, 3, 0);
     c.fill(kGold.darker(0.1));
     c.roundedRect(rim * 3, rim * 3, w - rim * 6, band * 0.35, band * 0.17);
     c.fill(kWhite, 0.1);
@@ -287,6 +292,11 @@ void drawPanel(Canvas& c, const ArtRow& row, const Picture&) {
         c.circle(x, y, rim * 0.8);
         c.fill(kGold.lighter(0.4));
     }
+    printPanelParts(c, p, title);
+}
+
+PanelBand panelBand(double w, double h, bool narrow) {
+    return {std::max(5.0, std::min(w, h) * 0.018) * 1.5, narrow ? 40.0 : std::min(64.0, h * 0.15)};
 }
 
 void drawInset(Canvas& c, const ArtRow& row, const Picture&) {
@@ -299,6 +309,31 @@ void drawInset(Canvas& c, const ArtRow& row, const Picture&) {
     c.fillVertical(colour.darker(0.3), colour.lighter(0.08), 0, h);
     c.roundedRect(3, 3, w - 6, std::min(24.0, h * 0.12), radius - 3);
     c.fillVertical({0, 0, 0}, colour, 3, 3 + std::min(24.0, h * 0.12), 0.3);
+    c.roundedRect(4, h - 5, w - 8, 2, 1);
+    c.fill(colour.lighter(0.4), 0.6);
+}
+
+void drawTabPage(Canvas& c, const ArtRow& row, const Picture&) {
+    const double w = c.width(), h = c.height();
+    const double top = 30, tabWidth = 250, tabX = row.variant, radius = 18;
+    Rgb colour = rowColour(row, 0x3A3050);
+    // The body below the tab row and the tab rising out of it, rims first so the tab's joint stays open.
+    auto body = [&](double inset) {
+        c.roundedRect(inset, top + inset, w - 2 * inset, h - top - 2 * inset, radius - inset);
+    };
+    auto tab = [&](double inset) {
+        c.roundedRect(tabX - tabWidth / 2 + inset, inset, tabWidth - 2 * inset, top + 40, radius - inset);
+    };
+    body(0);
+    c.fill(colour.darker(0.6));
+    tab(0);
+    c.fill(colour.darker(0.6));
+    body(3);
+    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), 0, h);
+    tab(3);
+    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), 0, h);
+    c.roundedRect(tabX - tabWidth / 2 + 12, 6, tabWidth - 24, 10, 5);
+    c.fill(kWhite, 0.12);
     c.roundedRect(4, h - 5, w - 8, 2, 1);
     c.fill(colour.lighter(0.4), 0.6);
 }

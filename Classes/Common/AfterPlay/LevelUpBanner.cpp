@@ -52,34 +52,42 @@ void bursts(Node* view, const Vec2& at, Node* sprayParent, const Vec2& sprayAt, 
     }
 }
 
-Sprite* play(Node* view, const CommonUtil& util, const Style& style, const std::function<void()>& next) {
-    Sprite* banner = view ? Sprite::createWithSpriteFrameName(style.frame) : nullptr;
+Sprite* drop(Node* view, const CommonUtil& util, const char* frame,
+             const std::function<void(Sprite*)>& onLand, const std::function<void()>& next) {
+    Sprite* banner = view ? Sprite::createWithSpriteFrameName(frame) : nullptr;
     if (!banner) {
         if (next) next();
         return nullptr;
     }
     const Size& size = view->getContentSize();
-    const Vec2 at(size.width / 2, size.height / 2 - 35);
-    banner->setPosition(at);
+    banner->setPosition(size.width / 2, size.height / 2 - 35);
     banner->setOpacity(0);
     banner->setScale(3);
     view->addChild(banner, 10, kTag);
     util.playEffect(kBannerSound);
-    auto burst = CallFunc::create([view, banner, audio = util, style, at] {
+    banner->runAction(Sequence::create(
+        Spawn::create(FadeIn::create(kFadeIn), EaseExponentialIn::create(ScaleTo::create(kShrink, 1.0f))),
+        CallFunc::create([banner, onLand] {
+            if (onLand) onLand(banner);
+        }),
+        DelayTime::create(kHold), CallFunc::create([next] {
+            if (next) next();
+        }),
+        nullptr));
+    return banner;
+}
+
+Sprite* play(Node* view, const CommonUtil& util, const Style& style, const std::function<void()>& next) {
+    auto burst = [view, audio = util, style](Sprite* banner) {
+        const Vec2 at = banner->getPosition();
         const Size& own = banner->getContentSize();
         if (style.sprayOnBanner) {
             lightBurst(view, audio, at, banner, Vec2(own.width / 2, own.height / 2), style.sprayArea);
         } else {
             lightBurst(view, audio, at, view, at, style.sprayArea);
         }
-    });
-    banner->runAction(Sequence::create(
-        Spawn::create(FadeIn::create(kFadeIn), EaseExponentialIn::create(ScaleTo::create(kShrink, 1.0f))),
-        burst, DelayTime::create(kHold), CallFunc::create([next] {
-            if (next) next();
-        }),
-        nullptr));
-    return banner;
+    };
+    return drop(view, util, style.frame, burst, next);
 }
 
 }  // namespace LevelUpBanner

@@ -24,6 +24,12 @@ inline constexpr Style kUserLevelUp{"levelup.png", true, engine::Size(300, 100)}
 inline constexpr int kTag = 9100;  // the banner in its view
 inline constexpr float kSecondsToNextStep = 0.8f + 1.5f;
 
+// The drop alone, for banners that land their own way (the card operations' success and failure): the
+// frame fades in from three times its size (35 below the view's middle, z 10, "sound/up_buff.mp3"), onLand
+// runs as it lands and next 1.5 s later. Null when the frame is missing, in which case next runs at once.
+engine::Sprite* drop(engine::Node* view, const CommonUtil& util, const char* frame,
+                     const std::function<void(engine::Sprite*)>& onLand, const std::function<void()>& next);
+
 // Plays the banner in the view (35 below its middle, z 10) and returns it; null when the frame is missing,
 // in which case the next step runs at once.
 engine::Sprite* play(engine::Node* view, const CommonUtil& util, const Style& style,

@@ -1,0 +1,62 @@
+// The orvanta-server command line: every option lands in its field, and a bad or missing value is
+// refused with a message naming it.
+#include <gtest/gtest.h>
+
+#include "server/ServerCommandLine.h"
+
+namespace {
+
+struct Refusal {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+}  // namespace
+
+TEST(ServerCommandLine, EveryOptionLandsInItsField) {
+    server::CommandLine line = server::parseCommandLine(
+        {"--host", "0.0.0.0", "--port", "8080", "--promo-port", "0", "--db", "game.db", "--config",
+         "config.json", "--data", "data", "--seed", "9007199254740993"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_FALSE(line.help);
+    EXPECT_EQ(line.options.host, "0.0.0.0");
+    EXPECT_EQ(line.options.port, 8080);
+    EXPECT_EQ(line.options.promotionPort, 0);
+    EXPECT_EQ(line.options.dbPath, "game.db");
+    EXPECT_EQ(line.options.configPath, "config.json");
+    EXPECT_EQ(line.options.dataDir, "data");
+    EXPECT_EQ(line.options.seed, std::optional<uint64_t>(9007199254740993ull));
+
+    server::CommandLine defaults = server::parseCommandLine({});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.options.host, "127.0.0.1");
+    EXPECT_EQ(defaults.options.promotionPort, -1);
+    EXPECT_FALSE(defaults.options.seed);
+
+    EXPECT_TRUE(server::parseCommandLine({"-h"}).help);
+    EXPECT_TRUE(server::parseCommandLine({"--port", "1", "--help", "--bogus"}).help) << "help stops reading";
+}
+
+TEST(ServerCommandLine, ABadArgumentIsRefusedByName) {
+    const Refusal cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--port"}, "missing value for --port"},
+        {{"--port", "65536"}, "bad option --port 65536"},
+        {{"--promo-port", "-2"}, "bad option --promo-port -2"},
+        {{"--port", "80x"}, "bad option --port 80x"},
+        {{"--seed", ""}, "bad option --seed "},
+        {{"--seed", "-1"}, "bad option --seed -1"},
+    };
+    for (const Refusal& c : cases) {
+        EXPECT_EQ(server::parseCommandLine(c.args).error, c.message) << c.args[0];
+    }
+}
+
+TEST(ServerCommandLine, TheHelpListsEveryOptionAndTheCipherEnvironment) {
+    std::string usage = server::commandLineUsage();
+    for (const char* name : {"--host HOST", "--port N", "--promo-port N", "--db FILE", "--config FILE",
+                             "--data DIR", "--seed N", "--help"}) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+    EXPECT_NE(usage.find("ORVANTA_CIPHER_KEY"), std::string::npos);
+}
