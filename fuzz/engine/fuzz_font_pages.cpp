@@ -21,10 +21,10 @@ constexpr const char* kText = "Orvanta 0123 \xC3\xA9\xE2\x82\xAC\n  wrap these w
 
 }  // namespace
 
-// A picture header may claim any size; the image library asks for that much memory and copes with a
-// refusal, which the address sanitizer would otherwise turn into a crash.
+// A picture header may claim any size, and the image library asks for that much memory. Here a request
+// past 1 GiB is refused, as a device would, and the library must cope with the refusal.
 extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
