@@ -3,8 +3,11 @@
 #include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/Texts.h"
+#include "Classes/CommonLayer.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/Lobby/LobbyPopupView.h"
+#include "Classes/Protocol/UserPacket.h"
+#include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -15,6 +18,11 @@ namespace BattlePointPopup {
 namespace {
 
 constexpr float kMessageWidth = 232;
+constexpr int kPotionTab = 1;
+
+int battlePotions() {
+    return StaticVars::s_userPacket ? StaticVars::s_userPacket->item_8 : 0;
+}
 
 }  // namespace
 
@@ -37,6 +45,18 @@ LobbyPopupView* show(CommonLayer* layer, int z, int tag, int battlePotions,
     PopupArt::addTitle(frame, texts::kWarning);
     PopupArt::addYesNo(layer, view, frame, onYes, nullptr);
     return view;
+}
+
+LobbyPopupView* offer(CommonLayer* layer, int z, int tag, const std::function<void()>& fill) {
+    return show(layer, z, tag, battlePotions(), [layer, fill] {
+        if (battlePotions() > 0) {
+            if (fill) fill();
+            return;
+        }
+        layer->showPopupYN(
+            texts::kWarning, kBuyPotions, TextHAlignment::LEFT, [layer] { layer->showShop(kPotionTab); },
+            nullptr);
+    });
 }
 
 }  // namespace BattlePointPopup

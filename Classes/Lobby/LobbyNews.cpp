@@ -1,6 +1,8 @@
 #include "Classes/Lobby/LobbyNews.h"
 
+#include "Classes/Arena/BattlePointPopup.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/StatusBars.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Lobby/DeckSlots.h"
@@ -20,7 +22,6 @@ namespace {
 
 constexpr int kNewsZOrder = 1001;
 constexpr int kLobbyRevengeMode = -2;
-const char* const kNoBattlePoints = "Not Enough of Battle Points.\nUse Battle Potion?";
 constexpr float kRowHeight = 100;
 constexpr float kListY = 288;
 
@@ -134,7 +135,20 @@ void LobbyNews::requestRevenge(NewsPacket* news) {
 }
 
 void LobbyNews::showBattlePointPopup() {
-    _layer->showPopup(texts::kWarning, kNoBattlePoints, nullptr);
+    if (_layer->getChildByTag(LobbyTags::kTagBattlePointView)) return;
+    BattlePointPopup::offer(_layer, kNewsZOrder, LobbyTags::kTagBattlePointView,
+                            [this] { requestFillBattle(); });
+}
+
+void LobbyNews::requestFillBattle() {
+    send(Endpoint::kFillBattle, {userId(), StatusBars::kBattleMax}, [this](const Response& filled) {
+        // The envelope has made the answer's user current; the bar shows the refilled points.
+        if (filled.success) {
+            _layer->refreshStatus();
+            return;
+        }
+        _layer->showNetworkError(nullptr);
+    });
 }
 
 void LobbyNews::requestStartBattle(int opponentId) {

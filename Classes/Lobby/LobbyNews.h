@@ -23,6 +23,7 @@ private:
     void addNewsRow(CommonView* view, NewsPacket* news);
     void requestRevenge(NewsPacket* news);
     void showBattlePointPopup();
+    void requestFillBattle();
     void requestStartBattle(int opponentId);
     void onResponseStartBattle(const Response& response);
 

@@ -22,6 +22,7 @@ struct LobbyTags {
         kTagPromotionView = 204,
         kTagEventView = 205,
         kTagNewCardView = 206,
+        kTagBattlePointView = 207,
         kTagListPicture = 210,
         kTagListScroll = 211,
         kTagListClose = 212,

@@ -26,8 +26,6 @@ namespace {
 
 const char* const kArenaMusic = "sound/arena_bgm.mp3";
 const char* const kBattleSound = "sound/battle.mp3";
-const char* const kBuyPotions = "Not enough of potion.\nDo you want to buy potions now?";
-constexpr int kPotionTab = 1;
 constexpr float kListHeight = 476;
 constexpr float kBattleThumbX = 46;
 constexpr float kRevengeThumbX = 48;
@@ -344,18 +342,7 @@ void ArenaScene::onResponseStartBattle(const Response& response) {
 
 void ArenaScene::showBattlePopup() {
     if (getChildByTag(kTagBattlePopup)) return;
-    const int potions = StaticVars::s_userPacket ? StaticVars::s_userPacket->item_8 : 0;
-    BattlePointPopup::show(this, kPopupZOrder, kTagBattlePopup, potions, [this] { useBattlePotion(); });
-}
-
-void ArenaScene::useBattlePotion() {
-    const UserPacket* user = StaticVars::s_userPacket;
-    if (user && user->item_8 > 0) {
-        requestFillBattle();
-        return;
-    }
-    showPopupYN(
-        texts::kWarning, kBuyPotions, TextHAlignment::LEFT, [this] { showShop(kPotionTab); }, nullptr);
+    BattlePointPopup::offer(this, kPopupZOrder, kTagBattlePopup, [this] { requestFillBattle(); });
 }
 
 void ArenaScene::onResponseFillBattle(const Response& response) {

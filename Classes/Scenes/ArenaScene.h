@@ -86,7 +86,6 @@ private:
     void fillDailyPanel(const Response& response);
     void addDailyRecord(engine::Node* texts, const engine::Size& panel);
     void addNextWinReward(engine::Node* texts, const engine::Size& panel, const ArenaDailyPacket* daily);
-    void useBattlePotion();
 
     CommonView* _mainView = nullptr;
     LxScrollView* _battleList = nullptr;

@@ -90,13 +90,11 @@ bool BattleScene::init() {
 }
 
 void BattleScene::onEnter() {
-    // A mission battle keeps the values from before the battle on the lobby bar.
-    isStatusBar = false;
-    isLobbyBar = !isPvp();
+    // A mission battle keeps the values from before the battle on the lobby bar; a battle against another
+    // player shows the wide battle bar.
     isLobbyBarOrigin = !isPvp();
-    isBattleBar = isPvp();
     isBattleBarWide = isPvp();
-    CommonLayer::onEnter();
+    enterWithBars(false, isPvp(), !isPvp());
     reload();
 }
 
@@ -122,9 +120,8 @@ bool BattleScene::wonBattle() const {
 
 void BattleScene::initMainView() {
     removeAllChildren();
-    _battleView = CommonView::create();
+    _battleView = addMainView(kTagBattleView);
     if (!_battleView) return;
-    addChild(_battleView, 0, kTagBattleView);
     if (_battleDeck) _battleDeck->release();
     const DragonListPacket* deck = isPvp() ? StaticVars::s_dragonPacket : StaticVars::s_originDragonPacket;
     _battleDeck = deck ? deck->clone() : DragonListPacket::create();

@@ -162,6 +162,37 @@ TEST(AppEndToEnd, ACombineAnEnhanceAndASaleGoThroughTheirConfirmationsAndPopups)
     }
 }
 
+TEST(AppEndToEnd, AMissionBattleIsWatchedThroughItsBannerAndPopupsBackToTheFieldMap) {
+    fs::path folder = scratch("battle");
+    // Seed 5 ends mission 1 in a battle that the player's card wins, gaining a level on the way.
+    AppRun run = runApp("--seed 5 --data-dir " + (folder / "data").string() + " --screenshots " +
+                            (folder / "shots").string() + " --script " + script("battle.txt"),
+                        folder);
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* picture :
+         {"battle-deal.png", "battle-hit.png", "battle-banner.png", "battle-player-levelup.png",
+          "battle-card-levelup.png", "battle-item.png", "battle-field-map.png"}) {
+        EXPECT_TRUE(fs::exists(folder / "shots" / picture) && fs::file_size(folder / "shots" / picture) > 0)
+            << picture;
+    }
+    EXPECT_NE(readFile(folder / "shots" / "battle-deal.json").find("\"class\": \"BattleScene\""),
+              std::string::npos);
+    // The hit's number rises off the card it struck.
+    EXPECT_NE(readFile(folder / "shots" / "battle-hit.json").find("\"text\": \"-"), std::string::npos);
+    // The banner (tag 103 in the battle view) has faded in completely.
+    const std::string banner = readFile(folder / "shots" / "battle-banner.json");
+    const size_t at = banner.find("\"tag\": 103,");
+    ASSERT_NE(at, std::string::npos);
+    const std::string bannerNode = banner.substr(at, banner.find("\"class\"", at) - at);
+    EXPECT_NE(bannerNode.find("\"opacity\": 255"), std::string::npos) << bannerNode;
+    EXPECT_NE(readFile(folder / "shots" / "battle-card-levelup.json").find("\"text\": \"LEVEL\""),
+              std::string::npos);
+    EXPECT_NE(readFile(folder / "shots" / "battle-item.json").find("\"text\": \"Item Received\""),
+              std::string::npos);
+    EXPECT_NE(readFile(folder / "shots" / "battle-field-map.json").find("\"class\": \"FieldMapScene\""),
+              std::string::npos);
+}
+
 TEST(AppEndToEnd, AFailingStepEndsTheRunWithItsLine) {
     fs::path folder = scratch("broken");
     AppRun run =

@@ -33,13 +33,13 @@ protected:
         return tapped;
     }
     bool shows(const std::string& text) const { return harness.findLabel(text) != nullptr; }
-    // The battle has handed over to the next scene, whose layer is of that class.
+    // The layer of the next scene once the battle has handed over to it, when it is of that class.
     template <class Layer>
-    bool leftFor() {
+    Layer* leftFor() {
         harness.advance(0.7f);
         Scene* running = Director::getInstance()->getRunningScene();
-        return !battle() && running && !running->getChildren().empty() &&
-               dynamic_cast<Layer*>(running->getChildren().at(0));
+        if (battle() || !running || running->getChildren().empty()) return nullptr;
+        return dynamic_cast<Layer*>(running->getChildren().at(0));
     }
     void setArena(int winStreakToday, int rewardStreak, int coins, int bronze = 0, int gems = 0) {
         ArenaRewardPacket* reward = ArenaRewardPacket::create();
@@ -269,15 +269,25 @@ TEST_F(AfterBattleTest, LevelTenOffersTheArenaAndYesLeavesAtOnce) {
     EXPECT_TRUE(leftFor<ArenaScene>());
 }
 
-TEST_F(AfterBattleTest, ALostMissionReleasesTheMissionAndAWonOneKeepsIt) {
+TEST_F(AfterBattleTest, AWonMissionGoesOnOnTheAreasFieldMapAndALostOneBackToItsMissionMap) {
     for (int win : {1, 0}) {
         StaticVars::replace(StaticVars::s_missionPacket,
                             static_cast<const MissionPacket*>(MissionPacket::create()));
         setDeck({{1}});
         setBattle({{1}}, {}, win);
         openAndFinish(3);
-        EXPECT_TRUE(win == 1 ? leftFor<FieldMapScene>() : leftFor<MissionMapScene>()) << win;
-        EXPECT_EQ(win == 1, StaticVars::s_missionPacket != nullptr) << win;
+        if (win == 1) {
+            FieldMapScene* field = leftFor<FieldMapScene>();
+            ASSERT_NE(nullptr, field);
+            EXPECT_EQ(3, field->getArea());
+            EXPECT_NE(nullptr, StaticVars::s_missionPacket) << "the mission goes on";
+        } else {
+            // The mission map asks for the player's missions again.
+            EXPECT_EQ(nullptr, StaticVars::s_missionPacket);
+            MissionMapScene* missions = leftFor<MissionMapScene>();
+            ASSERT_NE(nullptr, missions);
+            EXPECT_EQ(3, missions->getArea());
+        }
         drainRequests();
     }
 }

@@ -167,7 +167,9 @@ TEST_F(FieldMapTest, EachAnswerLeadsWhereItShould) {
             case Then::kBattle:
                 EXPECT_EQ(c.step.spot, StaticVars::s_domissionPacket->spot_type);
                 fadeOver();
-                EXPECT_NE(nullptr, layer<BattleScene>());
+                ASSERT_NE(nullptr, layer<BattleScene>());
+                EXPECT_EQ(mission.type, layer<BattleScene>()->getMode())
+                    << "the battle is fought in the area";
                 break;
             case Then::kAreaClear:
                 EXPECT_EQ("Area clear/Move to next Area?", popupText());

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Classes/Arena/BattlePointPopup.h"
 #include "Classes/Lobby/CardInfoPanel.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Scenes/BattleScene.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "tests/lobby/LobbyStage.h"
+#include "tests/support/Fixtures.h"
 
 using namespace engine;
 
@@ -89,6 +91,27 @@ protected:
             if (button && button->getFileName() == "btn_close.png") return button;
         }
         return nullptr;
+    }
+
+    // A player with one card in a slot, these battle points and battle potions, whose news tells of a
+    // defeat by Foe (99); the server would delete the news and start the battle. Opens the news and taps
+    // Revenge.
+    void tapRevengeWith(int battlePoints, int battlePotions = 0) {
+        setUser(30, 5, 1, 1);
+        StaticVars::s_userPacket->battle_point = battlePoints;
+        StaticVars::s_userPacket->item_8 = battlePotions;
+        setCards({{1, 1, 100}});
+        server.reply(
+            "user/get_user_news",
+            okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
+                   R"("opponent_level":"12","comment":""}])"));
+        server.reply("user/delete_user_news", okWith(""));
+        server.reply("tournament/start_battle",
+                     okWith(R"("do_mission_packet":{"spot_type":3,"battle_win":1,"opponent_id":99})"));
+        open();
+        ASSERT_TRUE(settle());
+        harness.advance(0.4f);
+        ASSERT_TRUE(tapLabel("Revenge"));
     }
 
     std::string picture;
@@ -438,19 +461,7 @@ TEST_F(LobbyPopupsTest, NewsRowsShowDefeatsWithRevengeAndNoticesWithTheirComment
 }
 
 TEST_F(LobbyPopupsTest, RevengeDeletesTheNewsThenStartsTheBattle) {
-    setUser(30, 5, 1, 1);
-    StaticVars::s_userPacket->battle_point = 1;
-    setCards({{1, 1, 100}});
-    server.reply("user/get_user_news",
-                 okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
-                        R"("opponent_level":"12","comment":""}])"));
-    server.reply("user/delete_user_news", okWith(""));
-    server.reply("tournament/start_battle",
-                 okWith(R"("do_mission_packet":{"spot_type":3,"battle_win":1,"opponent_id":99})"));
-    open();
-    ASSERT_TRUE(settle());
-    harness.advance(0.4f);
-    ASSERT_TRUE(tapLabel("Revenge"));
+    tapRevengeWith(1);
     // The answer hands over to the battle: the lobby leaves the stage.
     ASSERT_TRUE(harness.waitFor([this] { return !lobby(); }));
     EXPECT_EQ("42::5", server.requestsTo("user/delete_user_news")[0].payload);
@@ -466,26 +477,28 @@ TEST_F(LobbyPopupsTest, RevengeDeletesTheNewsThenStartsTheBattle) {
     EXPECT_EQ(-2, battle->getMode());
 }
 
-TEST_F(LobbyPopupsTest, RevengeWithoutBattlePointsSendsNothingAndKeepsTheNews) {
-    setUser(30, 5, 1, 1);
-    StaticVars::s_userPacket->battle_point = 0;
-    setCards({{1, 1, 100}});
-    server.reply("user/get_user_news",
-                 okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
-                        R"("opponent_level":"12","comment":""}])"));
-    server.reply("user/delete_user_news", okWith(""));
-    server.reply("tournament/start_battle",
-                 okWith(R"("do_mission_packet":{"battle_win":1,"opponent_id":99})"));
-    open();
-    ASSERT_TRUE(settle());
-    harness.advance(0.4f);
-    ASSERT_TRUE(tapLabel("Revenge"));
+TEST_F(LobbyPopupsTest, RevengeWithoutBattlePointsSendsNothingKeepsTheNewsAndOffersABattlePotion) {
+    server.reply("play/fill_battle", fixtures::okWithUser().set("user_packet.battle_point", "3").str());
+    tapRevengeWith(0, 2);
     ASSERT_TRUE(settle());
     EXPECT_EQ(0u, server.count("user/delete_user_news"));
     EXPECT_EQ(0u, server.count("tournament/start_battle"));
-    EXPECT_NE(std::string::npos, popupText().find("Not Enough of Battle Points.")) << popupText();
+    ASSERT_NE(nullptr, view(LobbyScene::kTagBattlePointView)) << "the arena's battle-point popup";
+    EXPECT_NE(nullptr, harness.findLabel(BattlePointPopup::kMessage));
+    EXPECT_NE(nullptr, harness.findLabel("x 2"));
     EXPECT_NE(nullptr, harness.findLabel("You were beaten by Foe(Lv.12)")) << "the news item stays";
     EXPECT_EQ(1u, harness.labelsWithText("Revenge").size());
+    // A second tap on Revenge opens no second popup.
+    ASSERT_TRUE(tapLabel("Revenge"));
+    harness.advance(0.5f);
+    ASSERT_TRUE(tapLabel("YES"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(nullptr, view(LobbyScene::kTagBattlePointView));
+    ASSERT_EQ(1u, server.requestsTo("play/fill_battle").size());
+    EXPECT_EQ("42::3", server.requestsTo("play/fill_battle")[0].payload);
+    EXPECT_EQ(3, StaticVars::s_userPacket->battle_point);
+    EXPECT_EQ(0u, server.count("tournament/start_battle")) << "the refill alone starts no battle";
+    EXPECT_NE(nullptr, harness.findLabel("You were beaten by Foe(Lv.12)"));
 }
 
 TEST(CardInfoPanelTest, SkillNamesAndBarsFollowTheCard) {
