@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -296,11 +297,13 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
         }
         EXPECT_EQ(data, c.data);
     }
-    EXPECT_EQ(server.connections(), 1u);
+    // Without reuse (a libcurl that cannot reuse handles safely) every request has a connection of its own.
+    const size_t requests = std::size(cases);
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 1u : requests);
     LxURLRequest* after = client->startSyncLoad(server.url("/text"), "", 5);
     EXPECT_EQ(after->responseData, bytes("hello world", true));
     after->release();
-    EXPECT_EQ(server.connections(), 2u);
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : requests + 1);
 }
 
 // Requests in flight together each need a connection of their own; afterwards those stay in use, and a
@@ -317,7 +320,7 @@ TEST_F(HttpClientTest, ConnectionsOutliveParallelCancelledAndTimedOutRequests) {
         ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
         EXPECT_EQ(outcome.data, bytes("hello world", true));
     }
-    EXPECT_EQ(server.connections(), 2u);
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : 6u);
 
     Outcome late;
     client->startAsyncLoad(record(late), server.url("/hang"), "", nullptr, 1);

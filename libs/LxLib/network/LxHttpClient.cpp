@@ -76,6 +76,10 @@ public:
 
     // Back to the cache with its options cleared; its connections, DNS and TLS caches and share stay.
     void give(CURL* curl) {
+        if (!LxHttpClient::keepsConnections()) {
+            curl_easy_cleanup(curl);
+            return;
+        }
         curl_easy_reset(curl);
         {
             std::lock_guard<std::mutex> lock(_idleMutex);
@@ -224,6 +228,14 @@ public:
         return code;
     }
 };
+
+// libcurl before 8.1.0 keeps a pointer to the previous answer's last header across the transfers of one
+// handle, and an answer that opens with a folded header line writes through it after it was freed; with
+// such a libcurl every transfer takes a fresh handle (the DNS and TLS share stays).
+bool LxHttpClient::keepsConnections() {
+    static const bool keeps = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080100;
+    return keeps;
+}
 
 LxHttpClient* LxHttpClient::getInstance() {
     static LxHttpClient* instance = new LxHttpClient();
