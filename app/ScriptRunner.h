@@ -46,6 +46,8 @@ public:
     State state() const { return _state; }
     // "line N: <command>: <why>" once failed.
     const std::string& failure() const { return _failure; }
+    // Game seconds the script can go without a step: what is left of a "wait", 0 for any other command.
+    float secondsUntilDue() const;
     bool quitRequested() const { return _quit; }
 
     struct Command {
