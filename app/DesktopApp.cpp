@@ -12,6 +12,7 @@
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "app/Autoplay.h"
+#include "app/AutoplayPlan.h"
 #include "app/GameLaunch.h"
 #include "app/HostOverlay.h"
 #include "app/OnDemandRenderer.h"
@@ -105,6 +106,18 @@ bool DesktopApp::prepareFolders(std::string& error) {
     if (!_options.screenshotsDir.empty() && !files->createDirectory(_options.screenshotsDir)) {
         return error = "cannot create the screenshots folder " + _options.screenshotsDir, false;
     }
+    return !_options.autoplay || prepareAutoplayServer(error);
+}
+
+bool DesktopApp::prepareAutoplayServer(std::string& error) {
+    // The plan is written for this seed and the testers' starting profile unless the command line says else.
+    if (!_options.seed) _options.seed = autoplay::kSeed;
+    if (!_options.serverConfig.empty()) return true;
+    auto* files = engine::FileUtils::getInstance();
+    std::string path = files->getWritablePath() + "autoplay-server.json";
+    if (!files->writeStringToFile(autoplay::serverConfig(), path))
+        return error = "cannot write the autoplay server config " + path, false;
+    _options.serverConfig = path;
     return true;
 }
 
@@ -203,14 +216,8 @@ bool DesktopApp::launchGame(std::string& error) {
         _script = ScriptRunner::fromFile(scriptHost, _options.scriptFile, &error);
         if (!_script) return false;
     } else if (_options.autoplay) {
-        Autoplay::Hooks hooks;
-        hooks.runningScene = runningScene;
-        hooks.pressAlert = scriptHost.pressAlert;
-        hooks.screenshot = scriptHost.screenshot;
-        hooks.screenshotsDir = _options.screenshotsDir;
-        _autoplay = std::make_unique<Autoplay>(hooks);
-        if (!_options.screenshotsDir.empty())
-            std::printf("orvanta: screenshots go to %s\n", _options.screenshotsDir.c_str());
+        _autoplay = std::make_unique<Autoplay>(scriptHost);
+        std::printf("orvanta: screenshots go to %s\n", _options.screenshotsDir.c_str());
     }
     return true;
 }
@@ -296,9 +303,7 @@ int DesktopApp::loop() {
                 break;
             }
             if (state == ScriptRunner::State::kDone) break;
-        } else if (_autoplay && !_autoplay->step(frame)) {
-            std::printf("orvanta: autoplay stopped on %s after %d screenshots\n", _autoplay->where().c_str(),
-                        _autoplay->screenshotsTaken());
+        } else if (_autoplay && !stepAutoplay(frame, status)) {
             break;
         }
         next += std::chrono::duration_cast<Clock::duration>(wallPerFrame);
@@ -310,6 +315,19 @@ int DesktopApp::loop() {
         }
     }
     return status;
+}
+
+bool DesktopApp::stepAutoplay(float frame, int& status) {
+    ScriptRunner::State state = _autoplay->step(frame);
+    if (state == ScriptRunner::State::kRunning) return true;
+    if (state == ScriptRunner::State::kFailed) {
+        std::fprintf(stderr, "orvanta: autoplay stuck at %s\n", _autoplay->failure().c_str());
+        status = 1;
+    }
+    std::printf("orvanta: autoplay %s; the gallery of its %d pictures is %s\n",
+                state == ScriptRunner::State::kDone ? "done" : "stopped", _autoplay->screenshotsTaken(),
+                _autoplay->galleryPath().c_str());
+    return false;
 }
 
 void DesktopApp::shutdown() {
