@@ -91,6 +91,12 @@ int DesktopApp::run() {
 
 bool DesktopApp::prepareFolders(std::string& error) {
     auto* files = engine::FileUtils::getInstance();
+    if (_options.autoplay && _options.dataDir.empty()) {
+        // The plan starts from a new device: a folder of its own, emptied at every start.
+        _options.dataDir = files->getWritablePath() + "autoplay";
+        std::error_code ignored;
+        std::filesystem::remove_all(_options.dataDir, ignored);
+    }
     if (!_options.dataDir.empty()) {
         std::string folder = _options.dataDir;
         if (folder.back() != '/') folder += '/';
