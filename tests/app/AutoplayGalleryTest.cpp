@@ -2,19 +2,19 @@
 // page opened in headless Chromium, which must show every picture.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AutoplayGallery.h"
+#include "tests/app/AppProcess.h"
 
 namespace {
 
@@ -22,32 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(std::getenv("ORVANTA_TEST_TMP")) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Finished {
-    int status = -1;
-    std::string output;
-};
-
-Finished runCommand(const std::string& command, const fs::path& log) {
-    Finished run;
-    int raw = std::system((command + " > " + log.string() + " 2>&1").c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = readFile(log);
-    return run;
-}
+using apptest::readFile;
+using apptest::runApp;
+using apptest::scratch;
 
 // What the page's own script found once Chromium had loaded it and its pictures.
 struct PageCount {
@@ -104,10 +81,8 @@ const unsigned char kTinyPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a
 TEST(Autoplay, PlaysThePlanThroughEverySceneAndChromiumShowsEveryPictureOfItsGallery) {
     fs::path folder = scratch("autoplay-gallery");
     fs::path shots = folder / "shots";
-    Finished run =
-        runCommand(std::string(ORVANTA_APP_EXE) + " --headless --autoplay --time-scale 8 --data-dir " +
-                       (folder / "data").string() + " --screenshots " + shots.string(),
-                   folder / "app.log");
+    apptest::AppRun run = runApp(
+        "--autoplay --data-dir " + (folder / "data").string() + " --screenshots " + shots.string(), folder);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("orvanta: autoplay done"), std::string::npos) << run.output;
 
@@ -152,11 +127,9 @@ TEST(Autoplay, AStuckRunExitsNonZeroNamingItsStepAndStillLeavesItsGallery) {
     // Nothing listens on the discard port: the game never gets past loading to the name popup.
     fs::path folder = scratch("autoplay-stuck");
     fs::path shots = folder / "shots";
-    Finished run =
-        runCommand(std::string(ORVANTA_APP_EXE) +
-                       " --headless --autoplay --time-scale 8 --server http://127.0.0.1:9 --data-dir " +
-                       (folder / "data").string() + " --screenshots " + shots.string(),
-                   folder / "app.log");
+    apptest::AppRun run = runApp("--autoplay --server http://127.0.0.1:9 --data-dir " +
+                                     (folder / "data").string() + " --screenshots " + shots.string(),
+                                 folder);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("orvanta: autoplay stuck at step \"Name\": line "), std::string::npos)
         << run.output;
