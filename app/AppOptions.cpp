@@ -28,13 +28,13 @@ const char* turnOn(AppOptions& o, const std::string&) {
     return nullptr;
 }
 
-const char* useLabelledPack(AppOptions& o, const std::string&) {
-    o.assetsDir = ORVANTA_LABELLED_ASSETS_DIR;
+const char* setHeadless(AppOptions& o, const std::string&) {
+    o.headless = o.headlessGiven = true;
     return nullptr;
 }
 
-const char* setHeadless(AppOptions& o, const std::string&) {
-    o.headless = o.headlessGiven = true;
+const char* useLabelledAssets(AppOptions& o, const std::string&) {
+    o.assetsDir = ORVANTA_LABELLED_ASSETS_DIR;
     return nullptr;
 }
 
@@ -78,7 +78,7 @@ constexpr OptionRow kOptions[] = {
      setText<&AppOptions::assetsDir>},
     {"--asset-labels", nullptr,
      "use the labelled placeholder pack, file names on the pictures (target assets_labelled)",
-     useLabelledPack},
+     useLabelledAssets},
     {"--data-dir", "DIR", "writable folder for settings, downloads and the embedded server's database",
      setText<&AppOptions::dataDir>},
     {"--size", "WxH", "window size in pixels (default 960x640)", setSize},

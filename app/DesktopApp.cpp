@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "AssetsDir.h"
 #include "Classes/CommonLayer.h"
@@ -26,6 +29,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlatformServices.h"
@@ -167,6 +171,12 @@ bool DesktopApp::startVideo(std::string& error) {
     if (_window) {
         director->setRenderer(std::move(renderer));
         SDL_StartTextInput();
+        // An answer queued from a transfer's thread wakes a resting window.
+        director->getScheduler()->setWakeUp([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
     } else {
         auto onDemand = std::make_unique<OnDemandRenderer>(std::move(renderer));
         _offscreen = onDemand.get();
@@ -199,8 +209,10 @@ void DesktopApp::startHost() {
     _host->setReceiptSender(makeReceiptSender());
     if (!options.useMessageBoxes) {
         _overlay = std::make_unique<HostOverlay>(_host);
-        _host->setNotificationPresenter(
-            [this](const std::string& message) { _overlay->showNotification(message); });
+        _host->setNotificationPresenter([this](const std::string& message) {
+            _overlay->showNotification(message);
+            _bannerShown = true;  // ends a rest: the banner is to be drawn
+        });
     }
     VrkLibController::setBackend(std::move(host));
     _host->resendPendingReceipts();
@@ -299,10 +311,12 @@ int DesktopApp::loop() {
         if (!pollEvents()) break;
         if (director->isEndRequested()) break;
         director->mainLoop(_inBackground ? 0.0f : frame);
+        // A rest before this frame counts as time gone by for the app's own clocks too.
+        const float gone = frame + std::exchange(_restedSeconds, 0.0f);
         if (_host) _host->showDueNotifications();
-        if (_overlay) _overlay->update(frame);
+        if (_overlay) _overlay->update(gone);
         if (_script) {
-            ScriptRunner::State state = _script->step(frame);
+            ScriptRunner::State state = _script->step(gone);
             if (state == ScriptRunner::State::kFailed) {
                 std::fprintf(stderr, "orvanta: script failed at %s\n", _script->failure().c_str());
                 status = 1;
@@ -311,6 +325,11 @@ int DesktopApp::loop() {
             if (state == ScriptRunner::State::kDone) break;
         } else if (_autoplay && !stepAutoplay(frame, status)) {
             break;
+        }
+        if (secondsToRest() > 0) {
+            rest();
+            next = Clock::now();
+            continue;
         }
         next += std::chrono::duration_cast<Clock::duration>(wallPerFrame);
         auto now = Clock::now();
@@ -336,6 +355,37 @@ bool DesktopApp::stepAutoplay(float frame, int& status) {
     return false;
 }
 
+// A window rests while nothing on it can change by itself and a script, if any, only waits; autoplay and
+// offscreen runs go frame by frame.
+double DesktopApp::secondsToRest() const {
+    if (!_window || _autoplay) return 0;
+    double seconds = engine::Director::getInstance()->secondsUntilChange();
+    if (_script) seconds = std::min(seconds, static_cast<double>(_script->secondsUntilDue()));
+    return seconds / _options.timeScale;
+}
+
+// Sleeps until an event arrives (input, the window, a transfer's answer queued for the engine thread) or
+// the next timer falls due, instead of drawing the same frame again; the timers get the time slept. Due
+// notifications are still looked at every so often.
+void DesktopApp::rest() {
+    using Clock = std::chrono::steady_clock;
+    constexpr double kNotificationCheckSeconds = 0.25;
+    auto* director = engine::Director::getInstance();
+    const auto start = Clock::now();
+    auto slept = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    while (true) {
+        const double left = secondsToRest() - slept();
+        if (left <= 0) break;
+        const double wait = std::min(left, kNotificationCheckSeconds);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000))) == 1) break;
+        _bannerShown = false;
+        if (_host) _host->showDueNotifications();
+        if (_bannerShown) break;
+    }
+    _restedSeconds = static_cast<float>(slept() * _options.timeScale);
+    director->passRestingTime(_restedSeconds);
+}
+
 void DesktopApp::shutdown() {
     if (_game) {
         engine::UserDefault::getInstance()->flush();
@@ -345,6 +395,7 @@ void DesktopApp::shutdown() {
         engine::Director::getInstance()->reset();
         _game.reset();
     }
+    engine::Director::getInstance()->getScheduler()->setWakeUp({});
     VrkLibController::setBackend(nullptr);
     _host = nullptr;
     if (_server) _server->stop();

@@ -44,11 +44,15 @@ private:
     void enterForeground();
     bool takeScreenshot(const std::string& path);
     int loop();
+    double secondsToRest() const;
+    void rest();
     void shutdown();
 
     AppOptions _options;
     bool _window = false;
     bool _inBackground = false;
+    float _restedSeconds = 0;
+    bool _bannerShown = false;  // game seconds the last rest lasted, not yet given to the app's clocks
     std::unique_ptr<server::GameServer> _server;
     DesktopHost* _host = nullptr;            // owned by the bridge
     OnDemandRenderer* _offscreen = nullptr;  // owned by the director; null with a window

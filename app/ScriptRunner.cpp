@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -299,6 +301,11 @@ ScriptRunner::State ScriptRunner::step(float dt) {
         if (_quit) _state = State::kDone;
     }
     return _state;
+}
+
+float ScriptRunner::secondsUntilDue() const {
+    if (_state != State::kRunning || _next >= _commands.size() || _commands[_next].verb != "wait") return 0;
+    return std::max(0.0f, std::strtof(_commands[_next].args[0].c_str(), nullptr) - _waited);
 }
 
 bool ScriptRunner::fail(const Command& command, const std::string& why) {

@@ -48,6 +48,8 @@ public:
     const std::string& failure() const { return _failure; }
     // The script line of the failure; 0 while none failed.
     int failedLine() const { return _failedLine; }
+    // Game seconds the script can go without a step: what is left of a "wait", 0 for any other command.
+    float secondsUntilDue() const;
     bool quitRequested() const { return _quit; }
 
     struct Command {

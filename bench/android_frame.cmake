@@ -6,13 +6,9 @@ if(TARGET orvanta_native)
 endif()
 if(TARGET orvanta_native AND JAVA_JVM_LIBRARY)
   set(_bench_classes ${CMAKE_CURRENT_BINARY_DIR}/android-classes)
-  set(_activity ${CMAKE_SOURCE_DIR}/tests/android/java/com/kestrum/orvanta/OrvantaActivity.java)
-  add_custom_command(OUTPUT ${_bench_classes}/com/kestrum/orvanta/OrvantaActivity.class
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${_bench_classes}
-    COMMAND ${Java_JAVAC_EXECUTABLE} -cp ${ORVANTA_RENDERER_CLASSES} -d ${_bench_classes} ${_activity}
-    DEPENDS ${_activity} orvanta_renderer_class
-    COMMENT "Compiling the host activity for the frame benchmark")
-  add_custom_target(bench_android_activity DEPENDS ${_bench_classes}/com/kestrum/orvanta/OrvantaActivity.class)
+  orvanta_java_classes(TARGET bench_android_activity OUTPUT ${_bench_classes} CLASSPATH ${ORVANTA_RENDERER_CLASSES}
+    SOURCES ${CMAKE_SOURCE_DIR}/tests/android/java/com/kestrum/orvanta/OrvantaActivity.java
+    DEPENDS orvanta_renderer_class)
   orvanta_add_bench(bench_android_frame SOURCES ${CMAKE_CURRENT_LIST_DIR}/android_frame.cpp
     LIBS game SDL2::SDL2 ${JAVA_JVM_LIBRARY})
   add_dependencies(bench_android_frame bench_android_activity orvanta_native assets)

@@ -1,9 +1,11 @@
-// A headless frame of 2,000 sprites with 500 running actions against a plain loop that computes the same
-// 2,000 world transforms (target: at most 3x), and a frame of 20,000 sprites against one of 2,000 (target:
-// about 10x). Both pairs are timed inside one benchmark so the ratios come out as counters of one run.
+// A headless frame of 2,000 sprites with 500 running actions against a fair flat loop doing what such a
+// frame must: advance the 500 and redo their transforms, combine all 2,000 with the parent and write four
+// vertices each (target: at most 1.5x), and a frame of 20,000 sprites against one of 2,000 (target: about
+// 10x). Both pairs are timed inside one benchmark so the ratios come out as counters of one run.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -55,21 +57,44 @@ Layer* spriteLayer(Texture2D* texture, int sprites, int actions) {
     return layer;
 }
 
-// What a frame must at least do: every sprite's world transform from its position, scale and rotation.
-AffineTransform plainWorldTransforms(const std::vector<Placement>& placements,
-                                     std::vector<AffineTransform>& out) {
-    const AffineTransform parent = AffineTransform::translation(3, 4);
-    for (size_t i = 0; i < placements.size(); ++i) {
-        const Placement& p = placements[i];
-        float radians = -p.rotation * 3.14159265358979f / 180.0f;
-        float cs = std::cos(radians), sn = std::sin(radians);
-        AffineTransform local{cs * p.scale, sn * p.scale, -sn * p.scale,
-                              cs * p.scale, p.position.x, p.position.y};
-        local.tx -= local.a * 16 + local.c * 16;
-        local.ty -= local.b * 16 + local.d * 16;
-        out[i] = parent.concat(local);
+AffineTransform localOf(const Placement& p) {
+    float radians = -p.rotation * 3.14159265358979f / 180.0f;
+    float cs = std::cos(radians), sn = std::sin(radians);
+    AffineTransform local{cs * p.scale, sn * p.scale, -sn * p.scale,
+                          cs * p.scale, p.position.x, p.position.y};
+    local.tx -= local.a * 16 + local.c * 16;
+    local.ty -= local.b * 16 + local.d * 16;
+    return local;
+}
+
+// The same sprites as flat arrays, and what a frame must at least do with them: advance the turning ones
+// and redo their local transforms, combine every sprite with the parent and write its four vertices.
+struct PlainSprites {
+    explicit PlainSprites(int sprites, int turning) : turning(turning) {
+        for (int i = 0; i < sprites; ++i) {
+            placements.push_back(placementOf(i));
+            locals.push_back(localOf(placements.back()));
+        }
+        vertices.resize(placements.size());
     }
-    return out.back();
+    std::vector<Placement> placements;
+    std::vector<AffineTransform> locals;
+    std::vector<std::array<Vec2, 4>> vertices;
+    int turning;
+};
+
+Vec2 plainFrame(PlainSprites& s, float dt) {
+    for (int i = 0; i < s.turning; ++i) {
+        s.placements[i].rotation += 360 * dt;
+        s.locals[i] = localOf(s.placements[i]);
+    }
+    const AffineTransform parent = AffineTransform::translation(3, 4);
+    for (size_t i = 0; i < s.locals.size(); ++i) {
+        const AffineTransform world = parent.concat(s.locals[i]);
+        s.vertices[i] = {world.apply(Vec2(0, 0)), world.apply(Vec2(32, 0)), world.apply(Vec2(32, 32)),
+                         world.apply(Vec2(0, 32))};
+    }
+    return s.vertices.back()[2];
 }
 
 double nanosSince(Clock::time_point start) {
@@ -87,9 +112,7 @@ void BM_EngineFrameAgainstPlainTransforms(benchmark::State& state) {
     director->runWithScene(scene);
     director->mainLoop(Director::kFrameSeconds);
 
-    std::vector<Placement> placements;
-    for (int i = 0; i < sprites; ++i) placements.push_back(placementOf(i));
-    std::vector<AffineTransform> transforms(placements.size());
+    PlainSprites plain(sprites, actions);
 
     double engineNanos = 0, plainNanos = 0;
     for (auto _ : state) {
@@ -97,7 +120,7 @@ void BM_EngineFrameAgainstPlainTransforms(benchmark::State& state) {
         director->mainLoop(Director::kFrameSeconds);
         double frame = nanosSince(start);
         start = Clock::now();
-        benchmark::DoNotOptimize(plainWorldTransforms(placements, transforms));
+        benchmark::DoNotOptimize(plainFrame(plain, Director::kFrameSeconds));
         plainNanos += nanosSince(start);
         engineNanos += frame;
         state.SetIterationTime(frame / 1e9);
@@ -114,13 +137,11 @@ BENCHMARK(BM_EngineFrameAgainstPlainTransforms)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-void BM_PlainWorldTransforms(benchmark::State& state) {
-    std::vector<Placement> placements;
-    for (int i = 0; i < state.range(0); ++i) placements.push_back(placementOf(i));
-    std::vector<AffineTransform> transforms(placements.size());
-    for (auto _ : state) benchmark::DoNotOptimize(plainWorldTransforms(placements, transforms));
+void BM_PlainFrame(benchmark::State& state) {
+    PlainSprites plain(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(plainFrame(plain, Director::kFrameSeconds));
 }
-BENCHMARK(BM_PlainWorldTransforms)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFrame)->Args({2000, 500})->Unit(benchmark::kMicrosecond);
 
 // Both scenes live in one tree; hiding a layer takes it out of the frame.
 void BM_FrameOf20000AgainstFrameOf2000(benchmark::State& state) {

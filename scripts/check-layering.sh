@@ -16,7 +16,6 @@ engine/            ; -                ; ^(Classes|libs|bridge|app|server|tools|t
 engine/            ; -                ; ^(curl|rapidjson|openssl|minizip)/|^(unzip|zip|ioapi|httplib|sqlite3|jni)\.h$ ; the engine uses SDL2 and tinyxml2 only
 libs/LxLib/        ; -                ; ^(Classes|bridge|app|server|tools|tests)/ ; the toolkit stands below the game and the hosts
 libs/LxLib/        ; -                ; ^rapidjson/|^(httplib|sqlite3|jni|tinyxml2)\.h$ ; the toolkit uses libcurl, minizip and OpenSSL only
-libs/GameData/     ; -                ; ^(engine|Classes|bridge|app|server|tools|tests|android)/|^libs/LxLib/|^SDL|^(curl|openssl|minizip)/ ; the shared facts build alone, for the server and the asset generator
 libs/LxLib/crypto/ ; -                ; ^(engine|libs/LxLib/network|libs/LxLib/ui)/|^SDL|^curl/ ; the cipher builds without the engine, so the server can link it
 Classes/           ; -                ; ^(app|server|tools|tests)/ ; the game knows neither the app nor the server nor the tools
 Classes/           ; -                ; ^SDL|^(openssl|minizip)/|^(unzip|zip|ioapi|httplib|sqlite3|tinyxml2)\.h$ ; the game reaches outside services through the engine, the toolkit and the bridge
@@ -26,6 +25,7 @@ bridge/            ; -                ; ^SDL|^(curl|rapidjson|openssl|minizip)/|
 server/            ; -                ; ^(engine|Classes|bridge|app|tools|tests)/|^libs/LxLib/(network|ui)/ ; the server uses the cipher of LxLib, never engine or UI code
 server/            ; -                ; ^SDL|^(curl|openssl|minizip)/|^(unzip|zip|ioapi|tinyxml2|jni)\.h$ ; the server uses cpp-httplib, SQLite and rapidjson
 tools/             ; -                ; ^(engine|Classes|bridge|app|tests)/|^libs/LxLib/ ; the asset generator stands apart from the game
+libs/GameData/     ; -                ; ^(engine|Classes|libs/LxLib|bridge|app|server|tools|tests)/|^SDL|^(curl|openssl|minizip)/ ; the data files reader needs no engine, so the server and the asset generator share it
 android/           ; -                ; ^(app|server|tools|tests)/ ; the library of the phone holds the game, not the desktop app or the server
 '
 

@@ -1,6 +1,7 @@
 // The combination scene's action buttons, their requests and answers, and how a result is shown.
 #include <vector>
 
+#include "Classes/Battle/BattleChoreography.h"
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/AfterPlay/CardLevelUpPopup.h"
@@ -263,10 +264,8 @@ void CombinationScene::showBanner(bool success) {
 }
 
 void CombinationScene::shakeOverlay() {
-    if (!_overlay) return;
-    auto once = Sequence::create(MoveBy::create(0.03f, Vec2(-15, -10)), MoveBy::create(0.03f, Vec2(30, 20)),
-                                 MoveBy::create(0.03f, Vec2(-15, -10)), nullptr);
-    _overlay->runAction(Repeat::create(once, 2));
+    // The same shake as a hit in battle.
+    if (_overlay) _overlay->runAction(battle::shakeAction());
 }
 
 // The card level-up popup's frame and panel under the title "Details"; the stat lines and buttons are the

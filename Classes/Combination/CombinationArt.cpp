@@ -1,6 +1,7 @@
 #include "Classes/Combination/CombinationArt.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
@@ -34,15 +35,10 @@ Sprite* addSprite(Node* parent, const std::string& name, const Vec2& position, i
 ProgressTimer* addBar(Node* parent, const char* background, const char* bar, const Vec2& position,
                       float percent) {
     Sprite* holder = addSprite(parent, background, position, 1);
-    Sprite* picture = holder ? Sprite::createWithSpriteFrameName(bar) : nullptr;
-    ProgressTimer* timer = picture ? ProgressTimer::create(picture) : nullptr;
+    ProgressTimer* timer = holder ? leftFilledBar(bar, percent) : nullptr;
     if (!timer) return nullptr;
-    timer->setType(ProgressTimer::Type::BAR);
-    timer->setMidpoint(Vec2(0, 0.5f));
-    timer->setBarChangeRate(Vec2(1, 0));
     const Size& own = holder->getContentSize();
     timer->setPosition(own.width / 2, own.height / 2);
-    timer->setPercentage(percent);
     holder->addChild(timer, 1);
     return timer;
 }

@@ -6,16 +6,21 @@
 // The factories and the first build step every scene layer shares. Self, the scene class, gives
 // initMainView(), which builds its view, and befriends this class so that its constructor stays protected:
 //   scene()  a new engine scene holding a new layer; null when either cannot be made;
-//   create() the auto-released layer, or null when its init fails;
+//   create() the auto-released layer, or null when its init fails; both pass their arguments (a map's
+//            area, a battle's mode) on to Self's constructor;
 //   init()   the common layer's initialisation, then initMainView(). A scene with more to start in its
 //            init overrides it and begins with CommonLayer::init().
 template <class Self>
 class SceneLayerOf : public CommonLayer {
 public:
-    static engine::Scene* scene() { return sceneWith(create()); }
+    template <class... Args>
+    static engine::Scene* scene(Args... args) {
+        return sceneWith(create(args...));
+    }
 
-    static Self* create() {
-        auto* layer = new Self();
+    template <class... Args>
+    static Self* create(Args... args) {
+        auto* layer = new Self(args...);
         return keepIfBuilt(layer, layer->init());
     }
 

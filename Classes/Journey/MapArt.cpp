@@ -1,43 +1,11 @@
 #include "Classes/Journey/MapArt.h"
 
-#include "Classes/CommonUtil.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
 
 namespace MapArt {
-
-Sprite* addBlurCover(Node* view, const CommonUtil& util, int z) {
-    Sprite* blur = view ? Sprite::createWithSpriteFrameName("c_blur.png") : nullptr;
-    if (!blur) return nullptr;
-    const Size& own = blur->getContentSize();
-    const Size& size = view->getContentSize();
-    const float factor = util.scale * util.contentScale;
-    blur->setScaleX(util.winSize.width / own.width / factor);
-    blur->setScaleY(util.winSize.height / own.height / factor + 0.1f);
-    blur->setPosition(size.width / 2, size.height / 2);
-    view->addChild(blur, z);
-    return blur;
-}
-
-LxButton* addBackButton(Ref* target, Node* view, int z, int tag, const std::function<void()>& onTap) {
-    LxButton* back = view ? LxButton::createWithSpriteFrameName(
-                                target, "c_btn_back2.png",
-                                [onTap](LxButton*) {
-                                    if (onTap) onTap();
-                                },
-                                kButtonTypeScale)
-                          : nullptr;
-    if (!back) return nullptr;
-    const Size& size = view->getContentSize();
-    const Size& own = back->getContentSize();
-    back->setPosition(size.width / 2 + 480 - own.width / 2 - 5, size.height - own.height / 2 - 5);
-    view->addChild(back, z, tag);
-    return back;
-}
 
 void loadSheets(std::initializer_list<const char*> plists) {
     for (const char* plist : plists) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);

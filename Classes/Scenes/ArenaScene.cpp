@@ -5,14 +5,14 @@
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
-#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/BattleScene.h"
+#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -37,15 +37,6 @@ const Vec2 kMiddle(0.5f, 0.5f);
 
 }  // namespace
 
-Scene* ArenaScene::scene() {
-    return sceneWith(create());
-}
-
-ArenaScene* ArenaScene::create() {
-    auto* layer = new ArenaScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 ArenaScene::ArenaScene()
     : _thumbSheets(
           {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
@@ -60,11 +51,8 @@ bool ArenaScene::init() {
 }
 
 void ArenaScene::onEnter() {
-    isStatusBar = false;
-    isLobbyBar = false;
-    isBattleBar = true;
     isBattleBarWide = false;
-    CommonLayer::onEnter();
+    enterWithBars(false, true, false);
     reload();
 }
 
@@ -88,15 +76,14 @@ void ArenaScene::send(Endpoint endpoint, const Payload& fields, Handler handler)
 
 void ArenaScene::initMainView() {
     _isRevenge = false;
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const Size& size = _mainView->getContentSize();
     if (Sprite* background = Sprite::create("battle_bg.jpg")) {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBackToLobbyButton(this, _mainView, kTagBackButton);
+    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     if (Sprite* deck = ArenaDeckPanel::create(StaticVars::s_dragonPacket)) {
         deck->setPosition(size.width / 2 - deck->getContentSize().width / 2 - 5, size.height / 2 + 72);
         _mainView->addChild(deck, 1, kTagDeckPanel);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Common/SheetUses.h"
-#include "Classes/CommonLayer.h"
 #include "Classes/Protocol/Endpoints.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 
@@ -19,7 +19,7 @@ class LxScrollView;
 
 // Battles against other players: the player's deck, the battle and revenge lists of opponents, today's
 // results with the next win's reward, and the battle points a battle costs.
-class ArenaScene : public CommonLayer {
+class ArenaScene : public SceneLayerOf<ArenaScene> {
 public:
     // Tags in the main view.
     enum Tag {
@@ -41,9 +41,6 @@ public:
     // Mode of the battle scene for a battle and for a revenge.
     static constexpr int kBattleMode = 0;
     static constexpr int kRevengeMode = -1;
-
-    static engine::Scene* scene();
-    static ArenaScene* create();
 
     bool init() override;
     void onEnter() override;
@@ -67,6 +64,7 @@ public:
     void showRevengeTab();
 
 protected:
+    friend class SceneLayerOf<ArenaScene>;
     ArenaScene();
     ~ArenaScene() override;
 

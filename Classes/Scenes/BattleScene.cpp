@@ -6,7 +6,7 @@
 #include "Classes/Battle/BattleChoreography.h"
 #include "Classes/Battle/BattleExits.h"
 #include "Classes/Battle/BattleSides.h"
-#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -56,15 +56,6 @@ size_t sideIndex(Side side) {
 }
 
 }  // namespace
-
-Scene* BattleScene::scene(int mode) {
-    return sceneWith(create(mode));
-}
-
-BattleScene* BattleScene::create(int mode) {
-    auto* layer = new BattleScene(mode);
-    return keepIfBuilt(layer, layer->init());
-}
 
 BattleScene::BattleScene(int mode) : _mode(mode) {}
 
@@ -160,15 +151,7 @@ void BattleScene::addBackground() {
         _battleView->addChild(background, 0, kTagBackground);
     }
     _battleView->addChild(LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height), 0);
-    if (Sprite* blur = Sprite::createWithSpriteFrameName("c_blur.png")) {
-        const Size& own = blur->getContentSize();
-        const Size& win = _commonUtil.winSize;
-        const float factor = _commonUtil.scale * _commonUtil.contentScale;
-        blur->setScaleX(win.width / own.width / factor);
-        blur->setScaleY(win.height / own.height / factor + 0.1f);
-        blur->setPosition(size.width / 2, size.height / 2);
-        _battleView->addChild(blur, 2);
-    }
+    addBlurCover(_battleView, _commonUtil, 2);
 }
 
 // Each side's five places hold the card of slot place + 1, or an empty placeholder that is never shown.

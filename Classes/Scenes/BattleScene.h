@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Classes/Battle/ReplayStepper.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ class DragonListPacket;
 // black-list offer after a lost challenge, and the after-battle chain that leaves for the next scene.
 // The mode is the field map's area for a mission battle, 0 an arena battle, -1 an arena revenge and -2 a
 // challenge from the lobby's news.
-class BattleScene : public CommonLayer {
+class BattleScene : public SceneLayerOf<BattleScene> {
 public:
     enum Tag {
         kTagBattleView = 100,
@@ -32,9 +32,6 @@ public:
         kTagOfferView = 200,
     };
     static constexpr int kCardZ = 5;
-
-    static engine::Scene* scene(int mode);
-    static BattleScene* create(int mode);
 
     bool init() override;
     void onEnter() override;
@@ -64,6 +61,7 @@ public:
     DragonListPacket* getBattleDeck() const { return _battleDeck; }
 
 protected:
+    friend class SceneLayerOf<BattleScene>;
     explicit BattleScene(int mode);
     ~BattleScene() override;
 

@@ -6,7 +6,7 @@
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -126,15 +126,6 @@ const std::vector<std::string>& CombinationScene::sheets() {
     return kSheets;
 }
 
-Scene* CombinationScene::scene() {
-    return sceneWith(create());
-}
-
-CombinationScene* CombinationScene::create() {
-    auto* layer = new CombinationScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 // The atlases come with the scene and stay until its back button or its end, whichever is first.
 CombinationScene::CombinationScene() : _sheets(std::make_unique<SheetHold>(sheets())) {}
 
@@ -147,10 +138,7 @@ bool CombinationScene::init() {
 }
 
 void CombinationScene::onEnter() {
-    isStatusBar = true;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -172,17 +160,11 @@ void CombinationScene::send(Endpoint endpoint, const Payload& fields,
 // ---- the main view and the tabs
 
 void CombinationScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
-    if (Sprite* blur = addSprite(_mainView, "c_blur.png", Vec2(view.width / 2, view.height / 2), 2)) {
-        const Size& own = blur->getContentSize();
-        const float factor = _commonUtil.scale * _commonUtil.contentScale;
-        blur->setScaleX(_commonUtil.winSize.width / own.width / factor);
-        blur->setScaleY(_commonUtil.winSize.height / own.height / factor);
-    }
+    addBlurCover(_mainView, _commonUtil, 2, 0);
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
     _tabBackground->setTag(kTagTabBackground);
@@ -210,14 +192,7 @@ void CombinationScene::initMainView() {
     _page->setContentSize(tabs);
     _tabBackground->addChild(_page, 2, kTagPage);
 
-    LxButton* back = LxButton::createWithSpriteFrameName(
-        this, "c_btn_back2.png", [this](LxButton*) { goBack(); }, kButtonTypeScale);
-    if (back) {
-        const Size& own = back->getContentSize();
-        back->setPosition(480 + view.width / 2 - own.width / 2 - 5, view.height - own.height / 2 - 5);
-        _mainView->addChild(back, 7, kTagBackButton);
-        _backButton = back;
-    }
+    _backButton = addBackButton(this, _mainView, 7, kTagBackButton, [this] { goBack(); });
     selectTab(StaticVars::s_currentTab);
 }
 

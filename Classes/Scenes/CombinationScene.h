@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
@@ -34,7 +34,7 @@ using CardInfoPanelStatLines = CardInfoPanel::StatLines;
 // Where the player improves cards: four tabs (Combine, Evolve, Enhance, Sell), each a page with the card
 // list on the right and a work area on the left. The pages decide what can be chosen and how many potions
 // a request asks for; the server decides every outcome, shown with the result animation and a popup.
-class CombinationScene : public CommonLayer {
+class CombinationScene : public SceneLayerOf<CombinationScene> {
 public:
     enum Tag {
         kTagMainView = 99,
@@ -56,9 +56,6 @@ public:
     };
     // The sheets the scene shows, and their textures as the back button names them.
     static const std::vector<std::string>& sheets();
-
-    static engine::Scene* scene();
-    static CombinationScene* create();
 
     bool init() override;
     void onEnter() override;
@@ -109,6 +106,7 @@ public:
     LxButton* getDownButton() const { return _downButton; }
 
 protected:
+    friend class SceneLayerOf<CombinationScene>;
     CombinationScene();
     ~CombinationScene() override;
 

@@ -5,6 +5,7 @@
 #include "Classes/Common/AfterPlay/LevelUpBanner.h"
 #include "Classes/Common/AfterPlay/UserLevelUp.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
@@ -44,23 +45,8 @@ constexpr int kStepTag = 9300;  // the pending end of a walk, on the main view
 
 }  // namespace
 
-Scene* FieldMapScene::scene(int area) {
-    Scene* scene = Scene::create();
-    FieldMapScene* layer = FieldMapScene::create(area);
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
-
-FieldMapScene* FieldMapScene::create(int area) {
-    auto* layer = new FieldMapScene();
-    layer->_area = area;
+FieldMapScene::FieldMapScene(int area) : _area(area) {
     StaticVars::s_currentIndex = area - 1;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
 }
 
 bool FieldMapScene::init() {
@@ -72,10 +58,7 @@ bool FieldMapScene::init() {
 }
 
 void FieldMapScene::onEnter() {
-    isStatusBar = true;
-    isLobbyBar = false;
-    isBattleBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -109,14 +92,13 @@ void FieldMapScene::initMainView() {
     _stopRequested = _running = _walking = _areaClearPending = false;
     _levelUpCards.clear();
     _items.clear();
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
-    MapArt::addBlurCover(_mainView, _commonUtil, 6);
+    addBlurCover(_mainView, _commonUtil, 6);
     addGoButton();
     addProgress();
     addDeckStrip();
-    MapArt::addBackButton(this, _mainView, 7, kTagBackButton, [this] {
+    addBackButton(this, _mainView, 7, kTagBackButton, [this] {
         _stopRequested = true;
         replaceFadeScene(MissionMapScene::scene(_area));
     });

@@ -4,7 +4,7 @@
 
 #include "Classes/Common/AfterPlay/LevelUpCards.h"
 #include "Classes/Common/AfterPlay/RewardTable.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ class LxButton;
 // One running mission, walked step by step: every walk asks the server what the step brought, the scene
 // shows it (coins, experience, a chest, the clear, level-ups) and walks on until the player stops, the
 // energy runs out, a battle starts or the mission ends.
-class FieldMapScene : public CommonLayer {
+class FieldMapScene : public SceneLayerOf<FieldMapScene> {
 public:
     enum Tag {
         kTagMainView = 100,
@@ -35,9 +35,6 @@ public:
     };
     static constexpr const char* kGoFrame = "field_go_btn.png";
     static constexpr const char* kStopFrame = "field_stop_btn.png";
-
-    static engine::Scene* scene(int area);
-    static FieldMapScene* create(int area);
 
     bool init() override;
     void onEnter() override;
@@ -76,7 +73,8 @@ public:
     bool isAreaClearPending() const { return _areaClearPending; }
 
 protected:
-    FieldMapScene() = default;
+    friend class SceneLayerOf<FieldMapScene>;
+    explicit FieldMapScene(int area);
 
 private:
     using Handler = void (FieldMapScene::*)(const Response&);

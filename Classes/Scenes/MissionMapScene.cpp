@@ -1,6 +1,7 @@
 #include "Classes/Scenes/MissionMapScene.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -42,25 +43,7 @@ void bob(Node* node, const Vec2& by) {
 
 }  // namespace
 
-Scene* MissionMapScene::scene(int area) {
-    Scene* scene = Scene::create();
-    MissionMapScene* layer = MissionMapScene::create(area);
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
-
-MissionMapScene* MissionMapScene::create(int area) {
-    auto* layer = new MissionMapScene();
-    layer->_area = area;
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
-MissionMapScene::MissionMapScene() {
+MissionMapScene::MissionMapScene(int area) : _area(area) {
     MapArt::loadSheets(
         {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"});
 }
@@ -75,10 +58,7 @@ bool MissionMapScene::init() {
 }
 
 void MissionMapScene::onEnter() {
-    isStatusBar = true;
-    isLobbyBar = false;
-    isBattleBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
 }
 
 void MissionMapScene::reload() {
@@ -95,16 +75,15 @@ void MissionMapScene::rebuild() {
 }
 
 void MissionMapScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     _missionList.reset();
     const Size& size = _mainView->getContentSize();
     if (Sprite* background = Sprite::create(stringf("m_%02d.jpg", _area))) {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    MapArt::addBlurCover(_mainView, _commonUtil, 2);
+    addBlurCover(_mainView, _commonUtil, 2);
     requestBaseMission();
 }
 
@@ -135,7 +114,7 @@ void MissionMapScene::settingMap() {
 
 void MissionMapScene::addBackButton() {
     if (_mainView && !_mainView->getChildByTag(kTagBackButton))
-        MapArt::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
+        ::addBackButton(this, _mainView, 5, kTagBackButton, [this] { leave(); });
 }
 
 void MissionMapScene::addZone(int zone) {

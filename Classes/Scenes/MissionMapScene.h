@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Common/SheetUses.h"
-#include "Classes/CommonLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "engine/base/RefPtr.h"
 
@@ -16,7 +16,7 @@ class LxScrollView;
 
 // One area: its six zones as markers on the area's picture, open or locked, and the zone popup that
 // lists the missions the player may start. Starting one (after giving up another) opens the field map.
-class MissionMapScene : public CommonLayer {
+class MissionMapScene : public SceneLayerOf<MissionMapScene> {
 public:
     enum Tag {
         kTagMainView = 100,
@@ -29,9 +29,6 @@ public:
         kTagZoneClose = 202,
         kTagRowArrow = 210,  // on the running mission's row; the rows carry their mission id
     };
-
-    static engine::Scene* scene(int area);
-    static MissionMapScene* create(int area);
 
     bool init() override;
     void onEnter() override;
@@ -52,7 +49,8 @@ public:
     BaseMissionListPacket* getMissionList() const { return _missionList.get(); }
 
 protected:
-    MissionMapScene();
+    friend class SceneLayerOf<MissionMapScene>;
+    explicit MissionMapScene(int area);
     ~MissionMapScene() override;
 
 private:

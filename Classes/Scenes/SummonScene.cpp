@@ -1,13 +1,12 @@
 #include "Classes/Scenes/SummonScene.h"
 
-#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/NodeFactory.h"
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
-#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
+#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "Classes/Summon/SummonOffers.h"
 #include "engine/scene/Label.h"
@@ -48,15 +47,6 @@ struct ChipPlace {
 
 }  // namespace
 
-Scene* SummonScene::scene() {
-    return sceneWith(create());
-}
-
-SummonScene* SummonScene::create() {
-    auto* layer = new SummonScene();
-    return keepIfBuilt(layer, layer->init());
-}
-
 SummonScene::SummonScene() : _show(this, summonStyle()) {}
 
 bool SummonScene::init() {
@@ -66,10 +56,7 @@ bool SummonScene::init() {
 }
 
 void SummonScene::onEnter() {
-    isStatusBar = true;
-    isBattleBar = false;
-    isLobbyBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -81,12 +68,11 @@ void SummonScene::reload() {
 // ---- the main view
 
 void SummonScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     addBackground();
     addBottomBar();
-    addBackToLobbyButton(this, _mainView, kTagBackButton);
+    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     addOffers();
 }
 
@@ -96,7 +82,7 @@ void SummonScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addWindowBlur(_mainView, _commonUtil);
+    addBlurCover(_mainView, _commonUtil, 2, 0);
 }
 
 void SummonScene::addBottomBar() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Lobby/SummonShow.h"
 #include "Classes/Protocol/Endpoints.h"
 #include "Classes/Protocol/RequestEnvelope.h"
@@ -21,7 +21,7 @@ struct Offer;
 
 // New cards for chips and gems: the five offers in a list, the chips on the bottom bar, and for each
 // summon the animation and one popup per new card.
-class SummonScene : public CommonLayer {
+class SummonScene : public SceneLayerOf<SummonScene> {
 public:
     enum Tag {
         kTagMainView = 100,
@@ -31,9 +31,6 @@ public:
         kTagBottomBar = 12,
         kTagNewCardView = 206,
     };
-
-    static engine::Scene* scene();
-    static SummonScene* create();
 
     bool init() override;
     void onEnter() override;
@@ -56,6 +53,7 @@ public:
     const engine::Vector<DragonPacket*>& getSummonedCards() const { return _show.getCards(); }
 
 protected:
+    friend class SceneLayerOf<SummonScene>;
     SummonScene();
     ~SummonScene() override = default;
 

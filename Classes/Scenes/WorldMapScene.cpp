@@ -1,5 +1,6 @@
 #include "Classes/Scenes/WorldMapScene.h"
 
+#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
@@ -26,23 +27,6 @@ const char* const kBackgroundFrame = "m_bg_0%d.jpg";
 
 }  // namespace
 
-Scene* WorldMapScene::scene() {
-    Scene* scene = Scene::create();
-    WorldMapScene* layer = WorldMapScene::create();
-    if (scene && layer) scene->addChild(layer);
-    return scene;
-}
-
-WorldMapScene* WorldMapScene::create() {
-    auto* layer = new WorldMapScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
 WorldMapScene::WorldMapScene() = default;
 WorldMapScene::~WorldMapScene() = default;
 
@@ -54,10 +38,7 @@ bool WorldMapScene::init() {
 }
 
 void WorldMapScene::onEnter() {
-    isStatusBar = true;
-    isLobbyBar = false;
-    isBattleBar = false;
-    CommonLayer::onEnter();
+    enterWithBars(true, false, false);
     reload();
 }
 
@@ -68,14 +49,13 @@ void WorldMapScene::reload() {
 }
 
 void WorldMapScene::initMainView() {
-    _mainView = CommonView::create();
+    _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addChild(_mainView, 0, kTagMainView);
     const int* running = StaticVars::s_missionPacket ? &StaticVars::s_missionPacket->mission_type : nullptr;
     StaticVars::s_currentIndex = WorldAreas::firstPage(StaticVars::s_currentIndex, running);
     addBackgrounds();
-    MapArt::addBlurCover(_mainView, _commonUtil, 6);
-    MapArt::addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addBlurCover(_mainView, _commonUtil, 6);
+    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
     addPages();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Common/SheetUses.h"
-#include "Classes/CommonLayer.h"
 
 namespace engine {
 class Scene;
@@ -13,7 +13,7 @@ class LxScrollView;
 
 // The seven areas as pages of a horizontal list over a background that cross-fades with the page; an open
 // area's button opens its mission map.
-class WorldMapScene : public CommonLayer {
+class WorldMapScene : public SceneLayerOf<WorldMapScene> {
 public:
     enum Tag {
         kTagMainView = 100,
@@ -24,9 +24,6 @@ public:
         kTagAreaName = 22,
     };
     static constexpr float kFadeSeconds = 0.3f;
-
-    static engine::Scene* scene();
-    static WorldMapScene* create();
 
     bool init() override;
     void onEnter() override;
@@ -40,6 +37,7 @@ public:
     engine::Sprite* getFadingBackground() const { return _fadingBackground; }
 
 protected:
+    friend class SceneLayerOf<WorldMapScene>;
     WorldMapScene();
     ~WorldMapScene() override;
 

@@ -12,41 +12,16 @@
 #include <memory>
 #include <string>
 
+#include "bench/server/BenchServer.h"
 #include "libs/LxLib/crypto/Base64Encoder.h"
 #include "libs/LxLib/crypto/EncryptUtil.h"
-#include "server/GameServer.h"
-#include "server/http/Envelope.h"
 
 namespace {
 
-// A server with one named player holding the three first cards, on a database file of its own.
-struct Fixture {
-    Fixture() {
-        folder = std::filesystem::temp_directory_path() / ("bench-server-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        server::ServerOptions options;
-        options.dbPath = (folder / "bench.db").string();
-        options.seed = 1;
-        std::string error;
-        if (!gameServer.start(options, &error)) std::abort();
-        std::string login =
-            "loginInfo=" + server::encipherPayload("bench::m::o::en::com.kestrum.orvanta::1.0.0::");
-        gameServer.answer("/OrvantaTCG/login/loginUser", login);
-        gameServer.answer("/OrvantaTCG/login/checkUserName",
-                          "user_info=" + server::encipherPayload("1::Bencher"));
-        body = "user_data=" + server::encipherPayload("1");
-    }
-    ~Fixture() {
-        gameServer.stop();
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-    server::GameServer gameServer;
-    std::string body;
-};
+using Fixture = BenchServer;
 
 Fixture& fixture() {
-    static Fixture f;
+    static Fixture f("server");
     return f;
 }
 

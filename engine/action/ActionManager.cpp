@@ -126,6 +126,16 @@ ssize_t ActionManager::getNumberOfRunningActions() const {
     return count;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const auto& element : _elements) {
+        if (element->paused) continue;
+        for (const auto& action : element->actions) {
+            if (action) return true;
+        }
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (Element* element = find(target)) element->paused = true;
 }

@@ -38,6 +38,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
     ssize_t getNumberOfRunningActions() const;
+    // True while an action of a target that is not paused runs: the next frame will differ.
+    bool hasActiveActions() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -188,6 +189,21 @@ void Director::drawScene(float dt) {
     if (_runningScene) _runningScene->visit(_renderer.get(), AffineTransform::IDENTITY, 0);
     _renderer->endFrame();
     ++_totalFrames;
+}
+
+float Director::secondsUntilChange() const {
+    const float never = std::numeric_limits<float>::infinity();
+    if (!_animating) return never;
+    if (_nextScene) return 0;
+    if (_paused) return _scheduler->getPendingFunctionCount() > 0 ? 0 : never;
+    if (_actionManager->hasActiveActions()) return 0;
+    return _scheduler->secondsUntilDue();
+}
+
+void Director::passRestingTime(float seconds) {
+    if (!_animating || _paused || !(seconds > 0)) return;
+    _scheduler->update(seconds);
+    AutoreleasePool::current().clear();
 }
 
 int Director::advance(float seconds) {

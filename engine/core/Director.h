@@ -77,6 +77,12 @@ public:
     // Runs as many whole 1/60 s frames as fit in the time given plus what earlier calls left over;
     // returns the number of frames run.
     int advance(float seconds);
+    // Frame time until what is shown can change by itself: 0 while a scene change waits, an action, update
+    // or queued function runs; the time to the next timer otherwise; infinity when only input (or another
+    // thread's queued function) can change it. An app may sleep that long instead of drawing the same frame.
+    float secondsUntilChange() const;
+    // Hands the time an app slept to the timers (which may fall due and change the scene) without a frame.
+    void passRestingTime(float seconds);
     unsigned int getTotalFrames() const { return _totalFrames; }
     float getDeltaTime() const { return _deltaTime; }
 

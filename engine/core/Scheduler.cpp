@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace engine {
@@ -301,8 +302,39 @@ void Scheduler::purgeRemovedEntries() {
 
 void Scheduler::performFunctionInEngineThread(std::function<void()> function) {
     if (!function) return;
+    std::function<void()> wakeUp;
+    {
+        std::lock_guard<std::mutex> lock(_functionsMutex);
+        _functionsToPerform.push_back(std::move(function));
+        wakeUp = _wakeUp;
+    }
+    if (wakeUp) wakeUp();
+}
+
+void Scheduler::setWakeUp(std::function<void()> wakeUp) {
     std::lock_guard<std::mutex> lock(_functionsMutex);
-    _functionsToPerform.push_back(std::move(function));
+    _wakeUp = std::move(wakeUp);
+}
+
+float Scheduler::secondsUntilDue() const {
+    if (getPendingFunctionCount() > 0) return 0;
+    for (const UpdateEntry* entry : _updates) {
+        if (!entry->removed && !entry->paused) return 0;
+    }
+    for (const UpdateEntry* entry : _pendingUpdates) {
+        if (!entry->removed && !entry->paused) return 0;
+    }
+    double soonest = std::numeric_limits<double>::infinity();
+    if (!(_timeScale > 0)) return static_cast<float>(soonest);  // a stopped clock brings no timer due
+    for (const auto& entry : _timers) {
+        if (entry.second->paused) continue;
+        for (const auto& timer : entry.second->timers) {
+            if (timer->removed) continue;
+            const double wait = timer->useDelay ? timer->delay : timer->interval;
+            soonest = std::min(soonest, std::max(0.0, wait - timer->elapsed));
+        }
+    }
+    return static_cast<float>(soonest / _timeScale);
 }
 
 void Scheduler::removeAllFunctionsToBePerformedInEngineThread() {

@@ -76,6 +76,13 @@ public:
     void performFunctionInEngineThread(std::function<void()> function);
     void removeAllFunctionsToBePerformedInEngineThread();
     size_t getPendingFunctionCount() const;
+    // Runs on the queuing thread right after each queued function, so an app asleep until its next event
+    // wakes up for it. Set it before other threads queue anything.
+    void setWakeUp(std::function<void()> wakeUp);
+
+    // Frame time (the dt given to update) until the next timer falls due; 0 while a function waits or an
+    // update or timer runs on every frame; infinity when nothing is scheduled. Paused targets do not count.
+    float secondsUntilDue() const;
 
 private:
     struct Timer;
@@ -99,6 +106,7 @@ private:
 
     mutable std::mutex _functionsMutex;
     std::vector<std::function<void()>> _functionsToPerform;
+    std::function<void()> _wakeUp;
 };
 
 }  // namespace engine

@@ -608,9 +608,15 @@ void Node::setActionManager(ActionManager* actionManager) {
 
 uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags) {
     uint32_t flags = parentFlags;
-    if (_transformUpdated) flags |= FLAGS_TRANSFORM_DIRTY;
+    // The parent's transform is compared as well as flagged: a visit from a subclass or a transition may
+    // hand down another transform without saying so.
+    if (_transformUpdated || (parentFlags & FLAGS_TRANSFORM_DIRTY) ||
+        !(parentTransform == _visitedParentTransform)) {
+        flags |= FLAGS_TRANSFORM_DIRTY;
+        _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
+        _visitedParentTransform = parentTransform;
+    }
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;

@@ -220,7 +220,8 @@ protected:
 
     // The world transform of the last visit.
     const AffineTransform& getModelViewTransform() const { return _modelViewTransform; }
-    // Works out the flags for this node from its parent's and caches the world transform.
+    // Works out the flags for this node from its parent's and caches the world transform, which is worked
+    // out again only when the node, or the transform it is drawn under, changed since the last visit.
     uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
     void markTransformDirty() {
         _transformDirty = _inverseDirty = true;
@@ -280,6 +281,7 @@ private:
     mutable bool _inverseDirty = true;
     bool _transformUpdated = true;
     AffineTransform _modelViewTransform;
+    AffineTransform _visitedParentTransform;  // what _modelViewTransform was worked out under
 
     static unsigned int s_globalOrderOfArrival;
 };

@@ -156,6 +156,7 @@ void Sprite::applyTextureRect(const Rect& rect, bool rotated, const Size& untrim
 }
 
 void Sprite::updateQuad() {
+    _drawnQuadDirty = true;
     const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
     _localQuad[QuadCommand::kBottomLeft].position = Vec2(x1, y1);
@@ -233,18 +234,21 @@ void Sprite::setFlippedY(bool flippedY) {
 
 // ---- drawing
 
-void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {
+void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    QuadCommand quad;
-    quad.node = this;
-    quad.texture = _texture.get();
-    quad.blend = _blend;
-    quad.color = Color4B(_displayedColor, _displayedOpacity);
-    for (int i = 0; i < 4; ++i) {
-        quad.vertices[i].position = transform.apply(_localQuad[i].position);
-        quad.vertices[i].texCoord = _localQuad[i].texCoord;
+    if (_drawnQuadDirty || (flags & FLAGS_TRANSFORM_DIRTY) || !(transform == _drawnTransform)) {
+        for (int i = 0; i < 4; ++i) {
+            _drawnQuad.vertices[i].position = transform.apply(_localQuad[i].position);
+            _drawnQuad.vertices[i].texCoord = _localQuad[i].texCoord;
+        }
+        _drawnTransform = transform;
+        _drawnQuadDirty = false;
     }
-    renderer->drawQuad(quad);
+    _drawnQuad.node = this;
+    _drawnQuad.texture = _texture.get();
+    _drawnQuad.blend = _blend;
+    _drawnQuad.color = Color4B(_displayedColor, _displayedOpacity);
+    renderer->drawQuad(_drawnQuad);
 }
 
 }  // namespace engine

@@ -87,6 +87,10 @@ protected:
     bool _flippedY = false;
     QuadCommand::Blend _blend = QuadCommand::Blend::kAlpha;
     QuadVertex _localQuad[4];
+    // The quad as last drawn, in world points: redone only when the local quad or the transform changed.
+    QuadCommand _drawnQuad;
+    AffineTransform _drawnTransform;
+    bool _drawnQuadDirty = true;
 };
 
 }  // namespace engine

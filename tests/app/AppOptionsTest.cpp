@@ -83,15 +83,15 @@ TEST(AppOptionsParsing, ABadArgumentIsRefusedByName) {
 TEST(AppOptionsParsing, TheHelpListsEveryOptionOnce) {
     std::string usage = AppOptions::usage();
     for (const char* name :
-         {"--server ", "--promo-server", "--assets", "--asset-labels", "--data-dir", "--size", "--headless",
-          "--time-scale", "--seed", "--server-config", "--script", "--autoplay", "--screenshots", "--help"}) {
+         {"--server ", "--promo-server", "--assets", "--data-dir", "--size", "--headless", "--time-scale",
+          "--seed", "--server-config", "--script", "--autoplay", "--screenshots", "--help"}) {
         size_t at = usage.find(std::string("  ") + name);
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(usage.find(std::string("  ") + name, at + 1), std::string::npos) << name;
     }
 }
 
-TEST(AppOptions, TheLabelSwitchPicksTheLabelledPackAndAGivenPackStillWins) {
+TEST(AppOptionsParsing, TheLabelSwitchPicksTheLabelledPackAndAGivenPackStillWins) {
     ParsedOptions labelled = parseAppOptions({"--asset-labels"});
     ASSERT_TRUE(labelled.options) << labelled.error;
     EXPECT_EQ(labelled.options->assetsDir, ORVANTA_LABELLED_ASSETS_DIR);

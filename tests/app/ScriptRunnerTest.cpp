@@ -169,3 +169,20 @@ TEST_F(ScriptOnAScene, DumpWritesTheTreeWithTexts) {
     EXPECT_NE(json.find("\"class\": \"LayerColor\""), std::string::npos);
     EXPECT_NE(json.find("\"text\": \"Press me\""), std::string::npos);
 }
+
+// A window may rest through what is left of a plain wait, and the time it rested finishes the wait in one
+// step; any other command wants the next frame.
+TEST_F(ScriptOnAScene, OnlyAPlainWaitLetsTheAppRestAndOneLongStepEndsIt) {
+    ScriptHost host;
+    host.runningScene = [] { return static_cast<engine::Node*>(Director::getInstance()->getRunningScene()); };
+    ScriptRunner runner(host, {"wait 2", "wait-text \"never there\" 5", "quit"});
+    EXPECT_FLOAT_EQ(runner.secondsUntilDue(), 2.0f);
+    runner.step(0.5f);
+    EXPECT_FLOAT_EQ(runner.secondsUntilDue(), 1.5f);
+    runner.step(1.5f);
+    EXPECT_EQ(runner.secondsUntilDue(), 0.0f);  // on the wait-text now, which looks at every frame
+    EXPECT_EQ(runner.state(), ScriptRunner::State::kRunning);
+    runner.step(5.0f);
+    EXPECT_EQ(runner.state(), ScriptRunner::State::kFailed);
+    EXPECT_EQ(runner.secondsUntilDue(), 0.0f);
+}

@@ -234,7 +234,18 @@ TEST_F(CombinationTest, aCombineFromSkillLevelThreeToFiveFillsTheBarTwiceBeforeS
     touchCard(201);
     act();
     ASSERT_TRUE(settle());
-    harness.advance(0.2f + 5.8f + 2.1f);  // up to the popup
+    // A combine always lands "success.png", which shakes the overlay and puts it back where it was.
+    harness.advance(0.2f + 5.8f);
+    ASSERT_NE(page->getOverlay(), nullptr);
+    const Vec2 still = page->getOverlay()->getPosition();
+    bool moved = false;
+    for (int frame = 0; frame < 60 * 1.2f; ++frame) {
+        harness.advance(1.0f / 60);
+        moved = moved || page->getOverlay()->getPosition() != still;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(page->getOverlay()->getPosition(), still);
+    harness.advance(2.1f - 1.2f);  // up to the popup
     Label* level = harness.findLabel("3/20");
     ASSERT_NE(level, nullptr);
     ProgressTimer* bar = nullptr;
@@ -258,7 +269,6 @@ TEST_F(CombinationTest, aCombineFromSkillLevelThreeToFiveFillsTheBarTwiceBeforeS
     for (float peak : peaks) EXPECT_GT(peak, 95.0f);
     EXPECT_NEAR(bar->getPercentage(), (150.0f - 130) / 65 * 100, 0.5f);
     EXPECT_EQ(labels, (std::vector<std::string>{"3/20", "4/20", "5/20"}));
-    (void)page;
 }
 
 TEST_F(CombinationTest, failedOrIncompleteAnswersKeepTheSelectionOrRebuildThePageOnOk) {

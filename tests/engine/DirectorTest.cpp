@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/action/ActionInterval.h"
@@ -240,4 +245,112 @@ TEST_F(DirectorTest, SettingsAndResetRestoreDefaults) {
     EXPECT_FALSE(director()->isDisplayStats());
     EXPECT_FALSE(director()->isEndRequested());
     EXPECT_EQ(director()->getTotalFrames(), 0u);
+}
+
+// How long an app may sleep: the soonest thing that changes the frame by itself, or never.
+TEST_F(DirectorTest, SecondsUntilChangeNamesTheSoonestThingThatChangesTheFrame) {
+    const float never = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void(Scene*, Node*)> arrange;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing scheduled", [](Scene*, Node*) {}, never},
+        {"a timer in two seconds", [](Scene*, Node* n) { n->schedule([](float) {}, 2.0f, "t"); }, 2.0f},
+        {"the sooner of two timers",
+         [](Scene*, Node* n) {
+             n->schedule([](float) {}, 3.0f, "slow");
+             n->schedule([](float) {}, 0.5f, "fast");
+         },
+         0.5f},
+        {"a delay before the first call",
+         [](Scene*, Node* n) { n->schedule([](float) {}, 0.25f, CC_REPEAT_FOREVER, 1.5f, "d"); }, 1.5f},
+        {"a timer twice as fast",
+         [](Scene*, Node* n) {
+             n->schedule([](float) {}, 2.0f, "t");
+             director()->getScheduler()->setTimeScale(2);
+         },
+         1.0f},
+        {"a timer of a paused node",
+         [](Scene*, Node* n) {
+             n->schedule([](float) {}, 2.0f, "t");
+             n->pause();
+         },
+         never},
+        {"an every-frame timer", [](Scene*, Node* n) { n->schedule([](float) {}, 0.0f, "f"); }, 0},
+        {"a per-frame update", [](Scene*, Node* n) { n->scheduleUpdate(); }, 0},
+        {"a running action", [](Scene*, Node* n) { n->runAction(MoveBy::create(1, Vec2(10, 0))); }, 0},
+        {"an action of a paused node",
+         [](Scene*, Node* n) {
+             n->runAction(MoveBy::create(1, Vec2(10, 0)));
+             n->pause();
+         },
+         never},
+        {"a queued function",
+         [](Scene*, Node*) { director()->getScheduler()->performFunctionInEngineThread([] {}); }, 0},
+        {"a scene change", [](Scene*, Node*) { director()->replaceScene(Scene::create()); }, 0},
+        {"a paused director with a timer",
+         [](Scene*, Node* n) {
+             n->schedule([](float) {}, 2.0f, "t");
+             director()->pause();
+         },
+         never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->reset();
+        Scene* scene = Scene::create();
+        director()->runWithScene(scene);
+        director()->advance(Director::kFrameSeconds);
+        Node* node = Node::create();
+        scene->addChild(node);
+        c.arrange(scene, node);
+        const float seconds = director()->secondsUntilChange();
+        if (std::isinf(c.expected)) {
+            EXPECT_TRUE(std::isinf(seconds)) << seconds;
+        } else {
+            EXPECT_NEAR(seconds, c.expected, 1e-4);
+        }
+    }
+}
+
+// The time a resting app slept reaches the timers exactly as frames would have brought it, and a timer
+// that falls due in it fires once, without a frame being drawn.
+TEST_F(DirectorTest, RestingTimeReachesTheTimersWithoutAFrame) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    director()->advance(Director::kFrameSeconds);
+    Node* node = Node::create();
+    scene->addChild(node);
+    int calls = 0;
+    node->schedule([&calls](float) { ++calls; }, 2.0f, "t");
+    const unsigned frames = director()->getTotalFrames();
+    director()->passRestingTime(1.5f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_NEAR(director()->secondsUntilChange(), 0.5f, 1e-4);
+    director()->passRestingTime(director()->secondsUntilChange());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(director()->secondsUntilChange(), 2.0f, 1e-4);
+    EXPECT_EQ(director()->getTotalFrames(), frames);
+    director()->pause();
+    director()->passRestingTime(5.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+// A function queued from another thread wakes whoever sleeps on the engine thread, once per function.
+TEST_F(DirectorTest, AFunctionQueuedFromAnotherThreadWakesTheSleeper) {
+    std::atomic<int> wakes{0};
+    Scheduler* scheduler = director()->getScheduler();
+    scheduler->setWakeUp([&wakes] { ++wakes; });
+    std::thread worker([scheduler] {
+        scheduler->performFunctionInEngineThread([] {});
+        scheduler->performFunctionInEngineThread([] {});
+    });
+    worker.join();
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_EQ(director()->secondsUntilChange(), 0.0f);
+    scheduler->setWakeUp({});
+    scheduler->performFunctionInEngineThread([] {});
+    EXPECT_EQ(wakes.load(), 2);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,113 @@ TEST_F(NodeSpriteTest, SpriteFramesByNameAndMissingPictures) {
     Sprite* blank = Sprite::create();
     blank->setTexture(texture);
     EXPECT_EQ(blank->getContentSize(), Size(kW, kH)) << "an empty sprite given a texture shows all of it";
+}
+
+namespace {
+
+// Draws its children under a transform of its own choosing, moved along on every frame, and says nothing
+// about it in the flags: as a scrolling or clipping container might.
+class ShiftingHolder : public Node {
+public:
+    static ShiftingHolder* create() {
+        auto* holder = new ShiftingHolder();
+        holder->init();
+        return static_cast<ShiftingHolder*>(holder->autorelease());
+    }
+    void visit(Renderer* renderer, const AffineTransform&, uint32_t) override {
+        _shift += 10;
+        for (Node* child : getChildren()) child->visit(renderer, AffineTransform::translation(_shift, 0), 0);
+    }
+    float shift() const { return _shift; }
+
+private:
+    float _shift = 0;
+};
+
+// The four corners as the last frame recorded them, against the ones worked out afresh from the tree.
+void expectDrawnAt(const Sprite* sprite, const AffineTransform& world) {
+    const HeadlessDraw* draw =
+        static_cast<HeadlessRenderer*>(Director::getInstance()->getRenderer())->findQuad(sprite);
+    ASSERT_NE(draw, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const Vec2 expected = world.apply(sprite->getLocalQuad()[i].position);
+        EXPECT_NEAR(draw->quad.vertices[i].position.x, expected.x, 1e-3);
+        EXPECT_NEAR(draw->quad.vertices[i].position.y, expected.y, 1e-3);
+        EXPECT_EQ(draw->quad.vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
+    }
+}
+
+}  // namespace
+
+// World transforms and quad vertices are kept from frame to frame; every change to the sprite, to any of
+// its ancestors or to the picture piece it shows must still reach the next frame's quad.
+TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrItsFrame) {
+    Scene* scene = runScene();
+    Node* grand = Node::create();
+    Node* parent = Node::create();
+    Node* elsewhere = Node::create();
+    elsewhere->setPosition(-30, 12);
+    Sprite* sprite = Sprite::create(writePicture());
+    ASSERT_NE(sprite, nullptr);
+    scene->addChild(grand);
+    scene->addChild(elsewhere);
+    grand->addChild(parent);
+    parent->addChild(sprite);
+    sprite->setPosition(40, 20);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"the grandparent moved", [&] { grand->setPosition(200, 150); }},
+        {"the parent turned", [&] { parent->setRotation(30); }},
+        {"the parent scaled", [&] { parent->setScale(2, 0.5f); }},
+        {"the grandparent's anchor moved",
+         [&] {
+             grand->setContentSize(Size(100, 100));
+             grand->setAnchorPoint(Vec2(0.5f, 0.5f));
+         }},
+        {"the sprite moved", [&] { sprite->setPosition(-5, 7); }},
+        {"the sprite turned", [&] { sprite->setRotation(-45); }},
+        {"another piece of the picture", [&] { sprite->setTextureRect(Rect(8, 4, 16, 8)); }},
+        {"flipped", [&] { sprite->setFlippedX(true); }},
+        {"the sprite's anchor moved", [&] { sprite->setAnchorPoint(Vec2(0, 1)); }},
+        {"moved to another parent",
+         [&] {
+             sprite->retain();
+             sprite->removeFromParent();
+             elsewhere->addChild(sprite);
+             sprite->release();
+         }},
+        {"that parent moved", [&] { elsewhere->setPosition(77, -3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        frame();
+        expectDrawnAt(sprite, sprite->getNodeToWorldTransform());
+        frame();  // a frame without changes draws the same
+        expectDrawnAt(sprite, sprite->getNodeToWorldTransform());
+    }
+    sprite->setOpacity(90);
+    sprite->setColor(Color3B(1, 2, 3));
+    frame();
+    EXPECT_EQ(headless()->findQuad(sprite)->quad.color, Color4B(1, 2, 3, 90));
+
+    // A container that hands its children another transform on every frame, without any flag.
+    ShiftingHolder* holder = ShiftingHolder::create();
+    scene->addChild(holder);
+    sprite->retain();
+    sprite->removeFromParent();
+    holder->addChild(sprite);
+    sprite->release();
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        expectDrawnAt(
+            sprite,
+            AffineTransform::translation(holder->shift(), 0).concat(sprite->getNodeToParentTransform()));
+    }
 }
 
 // A sheet naming a ".pvr.ccz" atlas is read from the ".png" beside it; the atlas name finds that texture.

@@ -501,6 +501,19 @@ TEST_F(LobbyPopupsTest, RevengeWithoutBattlePointsSendsNothingKeepsTheNewsAndOff
     EXPECT_NE(nullptr, harness.findLabel("You were beaten by Foe(Lv.12)"));
 }
 
+TEST_F(LobbyPopupsTest, AFailedRefillFromTheRevengeSaysNetworkErrorAndKeepsThePointsAndTheNews) {
+    server.replyStatus("play/fill_battle", 500);
+    tapRevengeWith(0, 1);
+    ASSERT_TRUE(settle());
+    harness.advance(0.5f);
+    ASSERT_TRUE(tapLabel("YES"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("Warning/Network Error", popupText());
+    EXPECT_EQ(0, StaticVars::s_userPacket->battle_point);
+    EXPECT_EQ(1, StaticVars::s_userPacket->item_8);
+    EXPECT_NE(nullptr, harness.findLabel("You were beaten by Foe(Lv.12)"));
+}
+
 TEST(CardInfoPanelTest, SkillNamesAndBarsFollowTheCard) {
     const std::tuple<int, int, const char*> names[] = {
         {1, 101, "Power"}, {1, 102, "Defense"}, {1, 103, ""},    {2, 0, "Speed"},

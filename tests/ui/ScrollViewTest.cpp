@@ -491,3 +491,106 @@ TEST(ScrollViewTest, HorizontalRowsAreCulledByFourRowWidths) {
         EXPECT_EQ(c.shown, buttons[c.row]->isEnable()) << c.contentX << " row " << c.row;
     }
 }
+
+namespace {
+
+// The culling rule itself: a row is shown while it lies across the view and within four of its own
+// lengths of it along the scroll axis.
+bool nearTheView(const Node* row, const Vec2& content, const Size& view, bool vertical) {
+    const Vec2& p = row->getPosition();
+    const Size& size = row->getContentSize();
+    if (vertical) {
+        const float reach = 4 * size.height;
+        return p.x >= 0 && p.x <= view.width && p.y >= -reach - content.y &&
+               p.y <= view.height + reach - content.y;
+    }
+    const float reach = 4 * size.width;
+    return p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
+           p.x <= view.width + reach - content.x;
+}
+
+// Every row's visibility after the frame's cull, against the rule.
+void expectCulledByTheRule(ListFixture& f, bool vertical, const std::string& when) {
+    const Vec2 content = f.panel()->getRankList()->getPosition();
+    const Vector<Node*>& rows = f.list->getChildrenNode();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(nearTheView(rows.at(i), content, f.view, vertical), rows.at(i)->isVisible())
+            << when << ", row " << i;
+    }
+}
+
+// The rows visible now, and after the next frame, that they were exactly the rows drawn in it.
+std::vector<bool> visibleRows(ListFixture& f) {
+    std::vector<bool> visible;
+    for (const Node* row : f.list->getChildrenNode()) visible.push_back(row->isVisible());
+    return visible;
+}
+void expectDrawnAsCulled(ListFixture& f, const std::vector<bool>& visible, const std::string& when) {
+    const Vector<Node*>& rows = f.list->getChildrenNode();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(visible[i], f.stage.renderer()->countQuads(rows.at(i)) > 0) << when << ", row " << i;
+    }
+}
+
+}  // namespace
+
+// A scrolling list looks only at the rows near the view; with rows of many lengths, in both directions and
+// along both axes, what it shows must still be exactly what looking at every row would show.
+TEST(ScrollViewTest, AScrollingListShowsExactlyTheRowsNearTheView) {
+    for (bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        const Size view = vertical ? Size(200, 300) : Size(300, 200);
+        ListFixture f(view, Size(10, 10), 0,
+                      vertical ? SCROLL_DIRECTION_VERTICAL : SCROLL_DIRECTION_HORIZONTAL);
+        for (int i = 0; i < 300; ++i) {
+            const float length = 20 + (i * 37) % 90;  // rows of many lengths; a long one reaches far
+            LayerColor* row = LayerColor::create(Color4B(50, 50, 50, 255), vertical ? 200 : length,
+                                                 vertical ? length : 200);
+            row->setIgnoreAnchorPointForPosition(false);
+            f.list->addChildNode(row);
+        }
+        f.stage.frame();
+        const float sign = vertical ? 1 : -1;
+        float along = 0;
+        // Moved on every frame, as while it scrolls: the cull at the end of each frame decides what the
+        // next one draws.
+        for (int step = 0; step < 120; ++step) {
+            along += (step < 80 ? 97.5f : -151.0f) * sign;  // down the list, then back up faster
+            f.list->setOffset(vertical ? Vec2(0, along) : Vec2(along, 0));
+            const std::vector<bool> culled = visibleRows(f);
+            f.stage.frame();
+            const std::string when = "step " + std::to_string(step);
+            expectDrawnAsCulled(f, culled, when);
+            expectCulledByTheRule(f, vertical, when);
+        }
+    }
+}
+
+// Rows the game placed itself, out of order, and a row it moved while the list stood still: each is shown
+// where it lies, at the latest once the list comes to rest.
+TEST(ScrollViewTest, RowsOutOfOrderOrMovedByTheGameAreShownWhereTheyLie) {
+    ListFixture f(Size(200, 300), Size(200, 100), 60);
+    const Vector<Node*>& rows = f.list->getChildrenNode();
+    // Row 50 moved up beside the first rows, while the list is still.
+    rows.at(50)->setPosition(100, 50);
+    for (float y : {40.0f, 80.0f, 80.0f}) {
+        f.list->setOffset(Vec2(0, y));
+        f.stage.frame();
+        f.stage.frame();
+    }
+    expectCulledByTheRule(f, true, "at rest after moving a row");
+    EXPECT_TRUE(rows.at(50)->isVisible());
+
+    // Rows given places in reverse order: every frame looks at every row.
+    ListFixture reversed(Size(200, 300), Size(200, 100), 40);
+    const Vector<Node*>& back = reversed.list->getChildrenNode();
+    for (size_t i = 0; i < back.size(); ++i) back.at(i)->setPosition(100, -3900 + 100.0f * i + 250);
+    reversed.list->setOffset(Vec2(0, 1));  // rows changed: the next pass looks at all of them
+    reversed.stage.frame();
+    for (float y : {300.0f, 900.0f, 2100.0f, 3300.0f}) {
+        reversed.list->setOffset(Vec2(0, y));
+        reversed.stage.frame();
+        reversed.stage.frame();
+        expectCulledByTheRule(reversed, true, "reversed at " + std::to_string(y));
+    }
+}

@@ -63,6 +63,8 @@ void drawPanel(Canvas&, const ArtRow&, const Picture&);
 void drawInset(Canvas&, const ArtRow&, const Picture&);
 void drawTabPage(Canvas&, const ArtRow&, const Picture&);
 void drawPlate(Canvas&, const ArtRow&, const Picture&);
+// The plate of drawPlate across the picture's width, from y down h points.
+void plateBand(Canvas&, const ArtRow&, double y, double h);
 void drawRow(Canvas&, const ArtRow&, const Picture&);
 void drawRibbon(Canvas&, const ArtRow&, const Picture&);
 void drawFrame(Canvas&, const ArtRow&, const Picture&);
@@ -105,6 +107,8 @@ void drawStatArrow(Canvas&, const ArtRow&, const Picture&);
 // DrawScenery.cpp
 void drawBackdrop(Canvas&, const ArtRow&, const Picture&);
 void drawArea(Canvas&, const ArtRow&, const Picture&);
+// An area seen from above with the trail through its mission map's zone markers ("m_01.jpg" .. "m_07.jpg").
+void drawMissionMap(Canvas&, const ArtRow&, const Picture&);
 void drawLayer(Canvas&, const ArtRow&, const Picture&);
 void drawIsland(Canvas&, const ArtRow&, const Picture&);
 void drawVeil(Canvas&, const ArtRow&, const Picture&);

@@ -9,6 +9,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/Draw.h"
 #include "tools/assetgen/Manifest.h"
+#include "tools/assetgen/MissionTrails.h"
 
 namespace assetgen {
 
@@ -235,6 +236,75 @@ void runeCircle(Canvas& c, double cx, double cy, double r, Rgb colour, double tu
 
 void drawArea(Canvas& c, const ArtRow&, const Picture& p) {
     wholeArea(c, numberAt(p, 0, 1), c.width(), c.height());
+}
+
+void drawMissionMap(Canvas& c, const ArtRow&, const Picture& p) {
+    const int number = numberAt(p, 0, 1);
+    const double w = c.width(), h = c.height();
+    const Area& area = areaAt(number);
+    const int index = (std::max(number, 1) - 1) % kTrailAreas;
+    // The area seen from above: its ground, patches of lighter and darker land, a dirt trail from zone to
+    // zone smoothed through the markers, a clearing under each marker, and the area's trees or rocks
+    // scattered where the trail leaves room.
+    double xy[kTrailZones][2];
+    for (int z = 0; z < kTrailZones; ++z) {
+        xy[z][0] = w / 2 + kZoneMarkers[index][z].x;
+        xy[z][1] = h / 2 - kZoneMarkers[index][z].y;
+    }
+    c.roundedRect(0, 0, w, h, 0);
+    c.fillVertical(Rgb::hex(area.mid), Rgb::hex(area.near), 0, h);
+    Dice dice(static_cast<uint32_t>(number) * 977u + 13u);
+    for (int i = 0; i < 26; ++i) {
+        c.ellipse(dice.range(0, w), dice.range(0, h), dice.range(60, 180), dice.range(25, 70));
+        c.fill(i % 2 ? Rgb::hex(area.mid).lighter(0.2) : Rgb::hex(area.near).darker(0.2), 0.35);
+    }
+    cairo_t* cr = c.cr();
+    auto trail = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, xy[0][0], xy[0][1]);
+        for (int z = 0; z + 1 < kTrailZones; ++z) {  // Catmull-Rom through the markers, as Bezier pieces
+            const double* a = xy[z > 0 ? z - 1 : z];
+            const double* b = xy[z];
+            const double* d = xy[z + 1];
+            const double* e = xy[z + 2 < kTrailZones ? z + 2 : z + 1];
+            cairo_curve_to(cr, b[0] + (d[0] - a[0]) / 6, b[1] + (d[1] - a[1]) / 6, d[0] - (e[0] - b[0]) / 6,
+                           d[1] - (e[1] - b[1]) / 6, d[0], d[1]);
+        }
+    };
+    const Rgb dirt = Rgb::hex(0xC8A46A);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    trail();
+    c.stroke(dirt.darker(0.45), 24, 0.6);
+    trail();
+    c.stroke(dirt, 17, 0.95);
+    const double dashes[] = {10, 14};
+    cairo_set_dash(cr, dashes, 2, 0);
+    trail();
+    c.stroke(dirt.lighter(0.45), 4, 0.8);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    for (const auto& at : xy) {
+        c.ellipse(at[0], at[1] + 6, 42, 18);
+        c.fill(dirt.darker(0.5), 0.5);
+        c.ellipse(at[0], at[1] + 4, 37, 15);
+        c.fill(dirt.lighter(0.1));
+    }
+    // Features from the top down, so the nearer ones stand in front; none on the trail's straight lines.
+    auto nearTrail = [&](double x, double y) {
+        for (int z = 0; z + 1 < kTrailZones; ++z) {
+            double ax = xy[z][0], ay = xy[z][1], dx = xy[z + 1][0] - ax, dy = xy[z + 1][1] - ay;
+            double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+            if (std::hypot(x - ax - t * dx, y - ay - t * dy) < 70) return true;
+        }
+        return false;
+    };
+    for (int row = 0; row < 9; ++row) {
+        for (int i = 0; i < 9; ++i) {
+            double x = dice.range(0, w), y = h * (0.08 + row * 0.11) + dice.range(-20, 20);
+            if (nearTrail(x, y)) continue;
+            feature(c, area.feature, x, y, 38 + row * 4, Rgb::hex(area.near).lighter(0.15));
+        }
+    }
 }
 
 void drawLayer(Canvas& c, const ArtRow&, const Picture& p) {

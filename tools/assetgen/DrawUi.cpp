@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "tools/assetgen/ArtTable.h"
@@ -299,18 +300,23 @@ PanelBand panelBand(double w, double h, bool narrow) {
     return {std::max(5.0, std::min(w, h) * 0.018) * 1.5, narrow ? 40.0 : std::min(64.0, h * 0.15)};
 }
 
-void drawInset(Canvas& c, const ArtRow& row, const Picture&) {
-    double w = c.width(), h = c.height();
-    Rgb colour = rowColour(row, 0x3A3050);
+// A sunken tray in (x, y, w, h): a dark rim, a shaded body, a lit lower edge.
+void inset(Canvas& c, Rgb colour, double x, double y, double w, double h) {
     double radius = std::min(22.0, std::min(w, h) * 0.1);
-    c.roundedRect(0, 0, w, h, radius);
+    c.roundedRect(x, y, w, h, radius);
     c.fill(colour.darker(0.6));
-    c.roundedRect(3, 3, w - 6, h - 6, radius - 3);
-    c.fillVertical(colour.darker(0.3), colour.lighter(0.08), 0, h);
-    c.roundedRect(3, 3, w - 6, std::min(24.0, h * 0.12), radius - 3);
-    c.fillVertical({0, 0, 0}, colour, 3, 3 + std::min(24.0, h * 0.12), 0.3);
-    c.roundedRect(4, h - 5, w - 8, 2, 1);
+    c.roundedRect(x + 3, y + 3, w - 6, h - 6, radius - 3);
+    c.fillVertical(colour.darker(0.3), colour.lighter(0.08), y, y + h);
+    c.roundedRect(x + 3, y + 3, w - 6, std::min(24.0, h * 0.12), radius - 3);
+    c.fillVertical({0, 0, 0}, colour, y + 3, y + 3 + std::min(24.0, h * 0.12), 0.3);
+    c.roundedRect(x + 4, y + h - 5, w - 8, 2, 1);
     c.fill(colour.lighter(0.4), 0.6);
+}
+
+void drawInset(Canvas& c, const ArtRow& row, const Picture&) {
+    // The variant is a clear margin at the top, where a scene lets the tray reach under a row above it.
+    const double top = row.variant;
+    inset(c, rowColour(row, 0x3A3050), 0, top, c.width(), c.height() - top);
 }
 
 void drawTabPage(Canvas& c, const ArtRow& row, const Picture&) {
@@ -338,26 +344,30 @@ void drawTabPage(Canvas& c, const ArtRow& row, const Picture&) {
     c.fill(colour.lighter(0.4), 0.6);
 }
 
-void drawPlate(Canvas& c, const ArtRow& row, const Picture&) {
-    double w = c.width(), h = c.height();
+void plateBand(Canvas& c, const ArtRow& row, double y, double h) {
+    const double w = c.width();
     Rgb colour = rowColour(row, 0x2E2A44);
     if (row.variant == 2) {  // paper: text fields and explanations
         double radius = std::min(12.0, std::min(w, h) * 0.25);
-        c.roundedRect(0, 0, w, h, radius);
+        c.roundedRect(0, y, w, h, radius);
         c.fill(colour.darker(0.45));
-        c.roundedRect(2, 2, w - 4, h - 4, radius - 2);
-        c.fillVertical(colour.darker(0.08), colour, 0, h);
-        c.roundedRect(2, 2, w - 4, std::min(6.0, h * 0.15), radius - 2);
+        c.roundedRect(2, y + 2, w - 4, h - 4, radius - 2);
+        c.fillVertical(colour.darker(0.08), colour, y, y + h);
+        c.roundedRect(2, y + 2, w - 4, std::min(6.0, h * 0.15), radius - 2);
         c.fill({0, 0, 0}, 0.12);
         return;
     }
     double radius = row.variant == 1 ? h / 2 : std::min(16.0, std::min(w, h) * 0.3);
-    c.roundedRect(0, 0, w, h, radius);
+    c.roundedRect(0, y, w, h, radius);
     c.fill(kGold.darker(0.35));
-    c.roundedRect(2, 2, w - 4, h - 4, radius - 2);
-    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), 0, h);
-    c.roundedRect(4, 3, w - 8, (h - 6) * 0.4, radius - 3);
+    c.roundedRect(2, y + 2, w - 4, h - 4, radius - 2);
+    c.fillVertical(colour.lighter(0.12), colour.darker(0.3), y, y + h);
+    c.roundedRect(4, y + 3, w - 8, (h - 6) * 0.4, radius - 3);
     c.fill(kWhite, 0.08);
+}
+
+void drawPlate(Canvas& c, const ArtRow& row, const Picture&) {
+    plateBand(c, row, 0, c.height());
 }
 
 void drawRow(Canvas& c, const ArtRow&, const Picture&) {
@@ -511,6 +521,40 @@ void drawBanner(Canvas& c, const ArtRow& row, const Picture&) {
     c.text(text, w / 2, h / 2, h * 0.55, colour.lighter(0.35), w * 0.92, std::max(4.0, h * 0.05));
 }
 
+namespace {
+
+// The summon offers, "summon_1.png" to "summon_5.png": what pays for them, the dearer the grander.
+struct SummonOfferArt {
+    const char* name;
+    uint32_t colour;
+    int gems;  // 0: a chip of the colour
+};
+const SummonOfferArt kSummonOffers[] = {
+    {"BRONZE", 0xC07A3A, 0}, {"SILVER", 0xB8C2CC, 0},    {"GOLD", 0xF2C230, 0},
+    {"GEM", 0x50C8F0, 1},    {"GREAT GEM", 0xFFD860, 3},
+};
+
+void summonOffer(Canvas& c, int n, double cx, double cy, double size) {
+    const SummonOfferArt& offer =
+        kSummonOffers[std::clamp(n, 1, static_cast<int>(std::size(kSummonOffers))) - 1];
+    c.glow(cx, cy, size * 1.2, Rgb::hex(offer.colour).lighter(0.4), 0.6);
+    if (offer.gems == 0) {
+        drawIconAt(c, kIconChip, cx, cy, size * 1.3, static_cast<int>(offer.colour));
+        return;
+    }
+    if (offer.gems == 1) {
+        drawIconAt(c, kIconGem, cx, cy, size * 1.2, 0);
+        return;
+    }
+    for (int i = 0; i < offer.gems; ++i) {  // a heap: two behind, one in front
+        const bool front = i == offer.gems - 1;
+        drawIconAt(c, kIconGem, cx + (front ? 0 : (i == 0 ? -1 : 1) * size * 0.38),
+                   cy + (front ? size * 0.22 : -size * 0.12), size * (front ? 1.0 : 0.8), 0);
+    }
+}
+
+}  // namespace
+
 void drawProductTile(Canvas& c, const ArtRow& row, const Picture& p) {
     double w = c.width(), h = c.height();
     Rgb colour = rowColour(row, 0x3A9A8A);
@@ -540,18 +584,22 @@ void drawProductTile(Canvas& c, const ArtRow& row, const Picture& p) {
             drawIconAt(c, kIconGem, x, y, size * 0.68, 0);
         }
     } else if (row.variant == 3) {
-        const uint32_t chips[] = {0xC07A3A, 0xB8C2CC, 0xF2C230, 0xB070F0, 0x50C8F0};
-        c.glow(cx, cy, size * 1.2, Rgb::hex(chips[(n - 1) % 5]).lighter(0.4), 0.6);
-        drawIconAt(c, n == 4 ? kIconGem : kIconChip, cx, cy, size * 1.3,
-                   static_cast<int>(chips[(n - 1) % 5]));
+        summonOffer(c, n, cx, cy, size);
     }
-    // The price strip and the buy bar at the foot.
+    // The price strip (the summon offers carry their name there) and the buy bar at the foot, which the
+    // summon offers label themselves: the shop puts its own "BUY" on it.
     c.roundedRect(12, h * 0.72, w - 24, h * 0.12, h * 0.06);
     c.fill(kInk, 0.45);
-    c.roundedRect(10, h - 10 - h * 0.14, w - 20, h * 0.14, h * 0.07);
-    c.fillVertical(Rgb::hex(0x6CD05A), Rgb::hex(0x2E8A2A), h - 10 - h * 0.14, h - 10);
-    c.roundedRect(10, h - 10 - h * 0.14, w - 20, h * 0.14, h * 0.07);
+    const double barTop = h - 10 - h * 0.14, barHeight = h * 0.14;
+    c.roundedRect(10, barTop, w - 20, barHeight, h * 0.07);
+    c.fillVertical(Rgb::hex(0x6CD05A), Rgb::hex(0x2E8A2A), barTop, h - 10);
+    c.roundedRect(10, barTop, w - 20, barHeight, h * 0.07);
     c.stroke(Rgb::hex(0x1A4A18), 2);
+    if (row.variant == 3) {
+        const int offer = std::clamp(n, 1, static_cast<int>(std::size(kSummonOffers))) - 1;
+        c.text(kSummonOffers[offer].name, w / 2, h * 0.78, h * 0.06, kGold.lighter(0.3), w - 40);
+        c.text("SUMMON", w / 2, barTop + barHeight / 2, barHeight * 0.5, kWhite, w - 40, 3);
+    }
 }
 
 void drawArrowGlyph(Canvas& c, const ArtRow& row, const Picture&) {

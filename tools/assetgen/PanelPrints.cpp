@@ -1,5 +1,6 @@
 #include "tools/assetgen/PanelPrints.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -50,12 +51,12 @@ const PrintRow kPrints[] = {
     {"setting_popup.png", Print::kCaption, 160, 53, "CONTACT"},
 };
 
-void tag(Canvas& c, double x, double y, const char* text) {
-    const double w = 54, h = 26;
+void tag(Canvas& c, double x, double y, const char* text, double h = 26) {
+    const double w = 54;
     c.roundedRect(x - w / 2, y - h / 2, w, h, h / 2);
     c.stroke(kInk, 2, 0.8, true);
     c.fillVertical(Rgb::hex(0x5A4A7A), Rgb::hex(0x3A3050), y - h / 2, y + h / 2);
-    c.text(text, x, y, 15, kCaption, w - 10);
+    c.text(text, x, y, std::min(15.0, h * 0.6), kCaption, w - 10);
 }
 
 // The track a 90-point knob slides in: "ON" shows at the left while the knob sits right, "OFF" at the
@@ -103,12 +104,13 @@ void printPanelParts(Canvas& c, const Picture& p, const PanelBand& band) {
 }
 
 void drawStatLine(Canvas& c, const ArtRow& row, const Picture& p) {
-    drawPlate(c, row, p);
+    // A slim bar in the middle of its picture: the combine page sets the box's title close above the top
+    // row. The scene right-aligns the value; the name sits at the left.
+    const double h = c.height(), bar = std::min(h, 26.0);
+    plateBand(c, row, (h - bar) / 2, bar);
     const int stat = numberAt(p, 0, 1) - 1;
     if (stat < 0 || stat >= static_cast<int>(std::size(kStatNames))) return;
-    // The scene right-aligns the value; the name sits at the left.
-    const double h = c.height();
-    tag(c, 8 + 27, h / 2, kStatNames[stat]);
+    tag(c, 8 + 27, h / 2, kStatNames[stat], bar - 4);
 }
 
 }  // namespace assetgen

@@ -15,12 +15,7 @@ void HeadlessRenderer::endFrame() {
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
-    HeadlessDraw& draw = _draws.emplace_back();
-    draw.kind = HeadlessDraw::Kind::kQuad;
-    draw.node = quad.node;
-    draw.quad = quad;
-    draw.scissorEnabled = isScissorEnabled();
-    draw.scissorRect = getScissorRect();
+    _draws.emplace_back(quad, isScissorEnabled(), getScissorRect());
 }
 
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {

@@ -11,6 +11,10 @@ namespace engine {
 // What the headless backend saw: one entry per quad or custom command, in drawing order.
 struct HeadlessDraw {
     enum class Kind { kQuad, kCustom };
+    HeadlessDraw() = default;
+    // A quad with the scissor state at it, made in one go: frames record thousands of these.
+    HeadlessDraw(const QuadCommand& drawn, bool scissorOn, const Rect& scissor)
+        : node(drawn.node), quad(drawn), scissorEnabled(scissorOn), scissorRect(scissor) {}
     Kind kind = Kind::kQuad;
     const Node* node = nullptr;
     QuadCommand quad;  // kQuad only

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -280,38 +281,106 @@ void LxRankingPanel::onExit() {
     LayerColor::onExit();
 }
 
+// A moved list looks only at the rows near the view: the rows lie in child order along the scroll axis,
+// so the ones within reach are found by a binary search over their places. Whenever rows come or go, and
+// once the content has come to rest, every row is looked at again (a row the game moved by itself is
+// found then).
 void LxRankingPanel::cullRows() {
-    const Size& view = getContentSize();
-    const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
     LxRankingList* rows = list();
     const Vec2 content = rows->getPosition();
+    const bool still = content == _culledOffset;
     // Nothing moved and no row came or went since the last pass: every row keeps the visibility it was given.
-    if (!_cullDirty && content == _culledOffset && rows->hasShownRows()) return;
+    if (!_cullDirty && still && _settled && rows->hasShownRows()) return;
+    const bool everyRow = _cullDirty || still || !rows->hasShownRows() || _rowPlaces.empty() ||
+                          _rowPlaces.size() != rows->getChildren().size();
     _cullDirty = false;
+    _settled = still;
     _culledOffset = content;
-    std::vector<Node*> shown;
-    for (Node* row : rows->getChildren()) {
-        const Vec2& p = row->getPosition();
-        const Size& size = row->getContentSize();
-        bool visible;
-        if (vertical) {
-            float reach = kCullRows * size.height;
-            visible = p.x >= 0 && p.x <= view.width && p.y >= -reach - content.y &&
-                      p.y <= view.height + reach - content.y;
-        } else {
-            float reach = kCullRows * size.width;
-            visible = p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
-                      p.x <= view.width + reach - content.x;
-        }
-        if (visible) shown.push_back(row);
-        // A row that stays hidden keeps what the last pass gave it and its children; long lists stay cheap.
-        if (!visible && !row->isVisible()) continue;
-        row->setVisible(visible);
-        for (Node* child : row->getChildren()) {
-            if (dynamic_cast<Sprite*>(child)) child->setVisible(visible);
-        }
+    if (everyRow) {
+        cullEveryRow(content);
+    } else {
+        cullRowsNearView(content);
     }
+}
+
+bool LxRankingPanel::isRowNear(const Node* row, const Vec2& content) const {
+    const Size& view = getContentSize();
+    const Vec2& p = row->getPosition();
+    const Size& size = row->getContentSize();
+    if (_direction == SCROLL_DIRECTION_VERTICAL) {
+        float reach = kCullRows * size.height;
+        return p.x >= 0 && p.x <= view.width && p.y >= -reach - content.y &&
+               p.y <= view.height + reach - content.y;
+    }
+    float reach = kCullRows * size.width;
+    return p.y >= 0 && p.y <= view.height && p.x >= -reach - content.x &&
+           p.x <= view.width + reach - content.x;
+}
+
+void LxRankingPanel::showRow(Node* row, bool visible) {
+    if (!visible && !row->isVisible()) return;
+    row->setVisible(visible);
+    for (Node* child : row->getChildren()) {
+        if (dynamic_cast<Sprite*>(child)) child->setVisible(visible);
+    }
+}
+
+void LxRankingPanel::cullEveryRow(const Vec2& content) {
+    const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
+    const Size& view = getContentSize();
+    LxRankingList* rows = list();
+    std::vector<Node*> shown;
+    _rowPlaces.clear();
+    _widestReach = 0;
+    bool inOrder = true;
+    size_t index = 0;
+    _nearFirst = _nearEnd = 0;
+    for (Node* row : rows->getChildren()) {
+        const bool near = isRowNear(row, content);
+        if (near) {
+            if (shown.empty()) _nearFirst = index;
+            _nearEnd = index + 1;
+            shown.push_back(row);
+        }
+        ++index;
+        showRow(row, near);
+        // Vertical rows run downwards, horizontal ones to the right; a row off the view across the axis
+        // is never near, wherever the content goes, which the search cannot tell.
+        const Vec2& p = row->getPosition();
+        const float place = vertical ? -p.y : p.x;
+        const bool across = vertical ? p.x >= 0 && p.x <= view.width : p.y >= 0 && p.y <= view.height;
+        inOrder = inOrder && across && (_rowPlaces.empty() || place >= _rowPlaces.back());
+        _rowPlaces.push_back(place);
+        const Size& size = row->getContentSize();
+        _widestReach = std::max(_widestReach, kCullRows * (vertical ? size.height : size.width));
+    }
+    if (!inOrder) _rowPlaces.clear();
     rows->setShownRows(std::move(shown));
+}
+
+void LxRankingPanel::cullRowsNearView(const Vec2& content) {
+    const bool vertical = _direction == SCROLL_DIRECTION_VERTICAL;
+    const Size& view = getContentSize();
+    // The places a near row can have, whatever its own size.
+    const float low = vertical ? content.y - view.height - _widestReach : -_widestReach - content.x;
+    const float high = vertical ? content.y + _widestReach : view.width + _widestReach - content.x;
+    const size_t first = std::lower_bound(_rowPlaces.begin(), _rowPlaces.end(), low) - _rowPlaces.begin();
+    const size_t end = std::upper_bound(_rowPlaces.begin(), _rowPlaces.end(), high) - _rowPlaces.begin();
+    const Vector<Node*>& children = list()->getChildren();
+    // Rows the last pass looked at that are out of reach now are hidden.
+    for (size_t i = _nearFirst; i < _nearEnd; ++i) {
+        if (i < first || i >= end) showRow(children.at(i), false);
+    }
+    std::vector<Node*> shown;
+    for (size_t i = first; i < end; ++i) {
+        Node* row = children.at(i);
+        const bool near = isRowNear(row, content);
+        if (near) shown.push_back(row);
+        showRow(row, near);
+    }
+    _nearFirst = first;
+    _nearEnd = end;
+    list()->setShownRows(std::move(shown));
 }
 
 Rect LxRankingPanel::clipRect() const {

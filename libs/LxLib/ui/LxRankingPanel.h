@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <functional>
 
@@ -83,13 +85,25 @@ private:
     Throw horizontalThrow(float distance, float duration, bool fingerLeft) const;
     Throw pagedThrow(bool fingerLeft) const;
     void cullRows();
+    // Whether a row at the content offset lies near enough to the view to be drawn.
+    bool isRowNear(const engine::Node* row, const engine::Vec2& content) const;
+    // Gives the row and its pictures the visibility; a row that stays hidden is not touched again.
+    static void showRow(engine::Node* row, bool visible);
+    void cullEveryRow(const engine::Vec2& content);
+    void cullRowsNearView(const engine::Vec2& content);
     engine::Rect clipRect() const;
 
     // The scissor state found when the clip began, put back when it ends.
     bool _outerScissorOn = false;
     // Where the content stood when rows were last culled.
     bool _cullDirty = true;
+    bool _settled = true;  // the content stood still at the last pass
     engine::Vec2 _culledOffset;
+    // Each row's place along the scroll axis as the last full pass found it, growing in child order; empty
+    // when the rows do not lie in order, which leaves every moved frame to look at every row.
+    std::vector<float> _rowPlaces;
+    float _widestReach = 0;
+    size_t _nearFirst = 0, _nearEnd = 0;  // the rows the last pass looked at near the view
     engine::Rect _outerScissorRect;
 
     bool _touchEnabled = true;
