@@ -164,6 +164,17 @@ wait 0.5
 tap 768 440
 wait 0.5
 screenshot evolve-page.png
+tap 288 68
+wait-text "Are you sure you want to Evolve cards?" 5
+tap-text YES
+wait-tag 130/170 20
+wait 1
+screenshot evolve-banner.png
+wait-text COST 15
+wait 1
+screenshot evolve-popup.png
+tap-text OK
+wait 2
 tap-text Enhance
 wait 0.5
 tap 658 440

@@ -92,10 +92,10 @@ TEST(Autoplay, PlaysThePlanThroughEverySceneAndChromiumShowsEveryPictureOfItsGal
     EXPECT_EQ(pictures.front(), "01-loading.png");
     std::string page = readFile(shots / autoplay::kGalleryPage);
     for (const char* shown :
-         {"intro",     "name popup",   "lobby",         "card list",   "summon offers", "summon card",
-          "arena",     "arena battle", "combine popup", "evolve page", "enhance popup", "sold",
-          "shop",      "settings",     "game list",     "world map",   "mission map",   "zone popup",
-          "field map", "card levelup", "big chest",     "battle deal", "battle won",    "lobby end"})
+         {"intro",     "name popup",   "lobby",         "card list",    "summon offers", "summon card",
+          "arena",     "arena battle", "combine popup", "evolve popup", "enhance popup", "sold",
+          "shop",      "settings",     "game list",     "world map",    "mission map",   "zone popup",
+          "field map", "card levelup", "big chest",     "battle deal",  "battle won",    "lobby end"})
         EXPECT_NE(page.find(": " + std::string(shown) + "</figcaption>"), std::string::npos) << shown;
     for (const std::string& picture : pictures)
         EXPECT_NE(page.find("src=\"" + picture + "\""), std::string::npos) << picture;
