@@ -43,6 +43,7 @@ build_fuzzers() {
 # Each libFuzzer target for the given seconds, over the corpus it grew before and its saved seeds.
 run_fuzzers() { # seconds
   build_fuzzers
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/tests/lsan.supp:print_suppressions=0}"
   for f in "$ROOT"/build/fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
     corpus="$ROOT/build/fuzz/corpus/$(basename "$f")"

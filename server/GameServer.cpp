@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -32,8 +33,6 @@ namespace {
 
 constexpr const char* kGamePrefix = "/OrvantaTCG/";
 constexpr const char* kPromotionPrefix = "/promo/";
-// A kept connection holds its worker while it idles, so there are enough for many kept clients.
-constexpr int kWorkerThreads = 64;
 constexpr size_t kMaxBody = 64 * 1024;  // the longest payload of the game (a store receipt) is far below this
 
 std::string refusal(const Outcome& outcome) {
@@ -153,7 +152,8 @@ struct GameServer::Impl {
                 route(promoHttp, std::string(kPromotionPrefix) + e.path, e);
             }
         }
-        auto threads = [] { return new httplib::ThreadPool(kWorkerThreads); };
+        size_t workers = static_cast<size_t>(std::max(1, options.workerThreads));
+        auto threads = [workers] { return new httplib::ThreadPool(workers); };
         for (GuardedServer* server : {&http, &promoHttp}) {
             server->new_task_queue = threads;
             server->setLimits(options.limits);

@@ -27,6 +27,9 @@ struct ServerOptions {
     std::function<int64_t()> clock;
     // Deadlines and sizes one client may take, on both listeners.
     ConnectionLimits limits;
+    // Connections served at once per listener; a kept connection holds its worker while it idles, so the
+    // default serves many kept clients. Tools that start a server per run take fewer.
+    int workerThreads = 64;
 };
 
 // The reference game server and promotion server. The game endpoints live under "/OrvantaTCG/", the

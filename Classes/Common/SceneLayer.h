@@ -8,8 +8,8 @@
 //   scene()  a new engine scene holding a new layer; null when either cannot be made;
 //   create() the auto-released layer, or null when its init fails; both pass their arguments (a map's
 //            area, a battle's mode) on to Self's constructor;
-//   init()   the common layer's initialisation, then initMainView(). A scene with more to start in its
-//            init overrides it and begins with CommonLayer::init().
+//   init()   the common layer's initialisation, the scene's music when it has one, then initMainView().
+//            A scene with more to start in its init overrides it and begins with CommonLayer::init().
 template <class Self>
 class SceneLayerOf : public CommonLayer {
 public:
@@ -26,10 +26,15 @@ public:
 
     bool init() override {
         if (!CommonLayer::init()) return false;
+        if (_music) _commonUtil.playBackgroundMusic(_music);
         static_cast<Self*>(this)->initMainView();
         return true;
     }
 
 protected:
-    SceneLayerOf() = default;
+    // music: the background music the scene plays from its init on; none when null.
+    explicit SceneLayerOf(const char* music = nullptr) : _music(music) {}
+
+private:
+    const char* _music;
 };

@@ -5,14 +5,13 @@
 #include "Classes/Arena/NextWinReward.h"
 #include "Classes/Arena/OpponentRow.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
 #include "Classes/Scenes/BattleScene.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -38,17 +37,11 @@ const Vec2 kMiddle(0.5f, 0.5f);
 }  // namespace
 
 ArenaScene::ArenaScene()
-    : _thumbSheets(
+    : SceneLayerOf(kArenaMusic),
+      _thumbSheets(
           {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"}) {}
 
 ArenaScene::~ArenaScene() = default;
-
-bool ArenaScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kArenaMusic);
-    initMainView();
-    return true;
-}
 
 void ArenaScene::onEnter() {
     isBattleBarWide = false;
@@ -83,7 +76,7 @@ void ArenaScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     if (Sprite* deck = ArenaDeckPanel::create(StaticVars::s_dragonPacket)) {
         deck->setPosition(size.width / 2 - deck->getContentSize().width / 2 - 5, size.height / 2 + 72);
         _mainView->addChild(deck, 1, kTagDeckPanel);

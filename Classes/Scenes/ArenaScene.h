@@ -42,7 +42,6 @@ public:
     static constexpr int kBattleMode = 0;
     static constexpr int kRevengeMode = -1;
 
-    bool init() override;
     void onEnter() override;
     void reload() override;
 

@@ -6,9 +6,9 @@
 #include "Classes/Battle/BattleChoreography.h"
 #include "Classes/Battle/BattleExits.h"
 #include "Classes/Battle/BattleSides.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/DCardSprite.h"
@@ -151,7 +151,7 @@ void BattleScene::addBackground() {
         _battleView->addChild(background, 0, kTagBackground);
     }
     _battleView->addChild(LayerColor::create(Color4B(0, 0, 0, 150), size.width, size.height), 0);
-    addBlurCover(_battleView, _commonUtil, 2);
+    addWindowBlur(_battleView, _commonUtil, 0.1f);
 }
 
 // Each side's five places hold the card of slot place + 1, or an empty placeholder that is never shown.

@@ -5,11 +5,12 @@
 #include "Classes/Combination/CombinationArt.h"
 #include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/AfterPlay/GrowthBar.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/DThumbSprite.h"
@@ -42,6 +43,8 @@ constexpr float kRowHeight = 110;
 constexpr float kListHeight = 330;
 constexpr int kDetailRows = 5;
 constexpr float kDetailRowGap = 43;
+constexpr float kDetailFoot = 2;
+constexpr int kTabLabelZ = 3;  // the page container is at 2
 
 // One tab: its title, its explanation and the potion it spends (0: none).
 struct TabRow {
@@ -131,12 +134,6 @@ CombinationScene::CombinationScene() : _sheets(std::make_unique<SheetHold>(sheet
 
 CombinationScene::~CombinationScene() = default;
 
-bool CombinationScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void CombinationScene::onEnter() {
     enterWithBars(true, false, false);
     reload();
@@ -164,7 +161,7 @@ void CombinationScene::initMainView() {
     if (!_mainView) return;
     const Size& view = _mainView->getContentSize();
     addSprite(_mainView, "ec_bg.jpg", Vec2(view.width / 2, view.height / 2), 0, true);
-    addBlurCover(_mainView, _commonUtil, 2, 0);
+    addWindowBlur(_mainView, _commonUtil);
     _tabBackground = addSprite(_mainView, "ec_tab_bg.png", Vec2(view.width / 2, view.height / 2 - 39), 3);
     if (!_tabBackground) return;
     _tabBackground->setTag(kTagTabBackground);
@@ -185,8 +182,9 @@ void CombinationScene::initMainView() {
         const Vec2 place(left + 119.5f + kTabSteps[tab - 1], tabs.height - 26.5f);
         button->setPosition(place);
         _tabBackground->addChild(button, 0, kTagTabButton + tab);
+        // Above the page container, whose panels reach up over the lower edge of the tab buttons.
         addLabel(_tabBackground, fonts::kOutline30, tabRow(tab).title, Vec2(place.x, place.y - 5),
-                 Vec2(0.5f, 0.5f), Color3B::WHITE, 1);
+                 Vec2(0.5f, 0.5f), Color3B::WHITE, kTabLabelZ);
     }
     _page = Node::create();
     _page->setContentSize(tabs);
@@ -302,13 +300,17 @@ void CombinationScene::addDetails() {
     Sprite* details = addSprite(_workArea, "ec_detail_bg.png", Vec2(276, 150), 1);
     if (!details) return;
     const Size& own = details->getContentSize();
-    addLabel(details, fonts::kOutline30, "Details", Vec2(own.width / 2, own.height - 30));
-    // Top row first; the bottom row sits as far above the frame's foot as the title below its top.
-    const float bottom = own.height / 2 - kDetailRowGap * 2 - 10;
+    // The title stays over the rows where the two meet.
+    addLabel(details, fonts::kOutline30, "Details", Vec2(own.width / 2, own.height - 30), Vec2(0.5f, 0.5f),
+             Color3B::WHITE, 2);
+    // Top row first, 43 apart; the bottom row stands on the frame's foot, leaving the most room for the
+    // title.
+    float bottom = 0;
     for (int row = 0; row < kDetailRows; ++row) {
-        const float y = bottom + kDetailRowGap * (kDetailRows - 1 - row);
-        Sprite* line = addSprite(details, stringf("ec_detail_%d.png", row + 1), Vec2(own.width / 2, y), 1);
+        Sprite* line = addSprite(details, stringf("ec_detail_%d.png", row + 1), Vec2(own.width / 2, 0), 1);
         if (!line) continue;
+        if (bottom == 0) bottom = line->getContentSize().height / 2 + kDetailFoot;
+        line->setPositionY(bottom + kDetailRowGap * (kDetailRows - 1 - row));
         const Size& size = line->getContentSize();
         _detailLabels.push_back(
             addLabel(line, fonts::kOutline25, "0", Vec2(size.width - 10, size.height / 2), Vec2(1, 0.5f)));

@@ -57,7 +57,6 @@ public:
     // The sheets the scene shows, and their textures as the back button names them.
     static const std::vector<std::string>& sheets();
 
-    bool init() override;
     void onEnter() override;
     void reload() override;
 

@@ -4,10 +4,11 @@
 #include "Classes/Common/AfterPlay/ItemPopup.h"
 #include "Classes/Common/AfterPlay/LevelUpBanner.h"
 #include "Classes/Common/AfterPlay/UserLevelUp.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Journey/DeckStrip.h"
@@ -94,7 +95,7 @@ void FieldMapScene::initMainView() {
     _items.clear();
     _mainView = addMainView(kTagMainView);
     if (!_mainView) return;
-    addBlurCover(_mainView, _commonUtil, 6);
+    addWindowBlur(_mainView, _commonUtil, 0.1f, 0, 6);
     addGoButton();
     addProgress();
     addDeckStrip();

@@ -4,9 +4,9 @@
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/PromotionReward.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -106,7 +106,7 @@ void LobbyScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBlurCover(_mainView, getCommonUtil(), 2, 0.1f, 1);
+    addWindowBlur(_mainView, getCommonUtil(), 0.1f, -1);
 }
 
 void LobbyScene::addUnderLight() {

@@ -1,8 +1,9 @@
 #include "Classes/Scenes/MissionMapScene.h"
 
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Journey/MapArt.h"
@@ -43,19 +44,12 @@ void bob(Node* node, const Vec2& by) {
 
 }  // namespace
 
-MissionMapScene::MissionMapScene(int area) : _area(area) {
+MissionMapScene::MissionMapScene(int area) : SceneLayerOf(kMusic), _area(area) {
     MapArt::loadSheets(
         {"dragon_thumb1.plist", "dragon_thumb2.plist", "dragon_thumb3.plist", "dragon_thumb4.plist"});
 }
 
 MissionMapScene::~MissionMapScene() = default;
-
-bool MissionMapScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kMusic);
-    initMainView();
-    return true;
-}
 
 void MissionMapScene::onEnter() {
     enterWithBars(true, false, false);
@@ -83,7 +77,7 @@ void MissionMapScene::initMainView() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBlurCover(_mainView, _commonUtil, 2);
+    addWindowBlur(_mainView, _commonUtil, 0.1f);
     requestBaseMission();
 }
 

@@ -30,7 +30,6 @@ public:
         kTagRowArrow = 210,  // on the running mission's row; the rows carry their mission id
     };
 
-    bool init() override;
     void onEnter() override;
     void reload() override;
 

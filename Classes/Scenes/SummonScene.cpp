@@ -1,12 +1,12 @@
 #include "Classes/Scenes/SummonScene.h"
 
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
-#include "Classes/Common/SceneArt.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/Packets.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/StaticVars.h"
 #include "Classes/Summon/SummonOffers.h"
 #include "engine/scene/Label.h"
@@ -49,12 +49,6 @@ struct ChipPlace {
 
 SummonScene::SummonScene() : _show(this, summonStyle()) {}
 
-bool SummonScene::init() {
-    if (!CommonLayer::init()) return false;
-    initMainView();
-    return true;
-}
-
 void SummonScene::onEnter() {
     enterWithBars(true, false, false);
     reload();
@@ -72,7 +66,7 @@ void SummonScene::initMainView() {
     if (!_mainView) return;
     addBackground();
     addBottomBar();
-    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     addOffers();
 }
 
@@ -82,7 +76,7 @@ void SummonScene::addBackground() {
         background->setPosition(size.width / 2, size.height / 2);
         _mainView->addChild(background, 0);
     }
-    addBlurCover(_mainView, _commonUtil, 2, 0);
+    addWindowBlur(_mainView, _commonUtil);
 }
 
 void SummonScene::addBottomBar() {

@@ -32,7 +32,6 @@ public:
         kTagNewCardView = 206,
     };
 
-    bool init() override;
     void onEnter() override;
     void reload() override;
 

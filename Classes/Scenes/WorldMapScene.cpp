@@ -1,14 +1,14 @@
 #include "Classes/Scenes/WorldMapScene.h"
 
-#include "Classes/Common/SceneArt.h"
+#include "Classes/Common/BackButton.h"
 #include "Classes/Common/UserReload.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/CommonView.h"
 #include "Classes/Journey/MapArt.h"
 #include "Classes/Journey/WorldAreas.h"
 #include "Classes/Protocol/MissionPackets.h"
 #include "Classes/Protocol/UserPacket.h"
-#include "Classes/Scenes/LobbyScene.h"
 #include "Classes/Scenes/MissionMapScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/action/ActionInstant.h"
@@ -27,15 +27,8 @@ const char* const kBackgroundFrame = "m_bg_0%d.jpg";
 
 }  // namespace
 
-WorldMapScene::WorldMapScene() = default;
+WorldMapScene::WorldMapScene() : SceneLayerOf(kMusic) {}
 WorldMapScene::~WorldMapScene() = default;
-
-bool WorldMapScene::init() {
-    if (!CommonLayer::init()) return false;
-    _commonUtil.playBackgroundMusic(kMusic);
-    initMainView();
-    return true;
-}
 
 void WorldMapScene::onEnter() {
     enterWithBars(true, false, false);
@@ -54,8 +47,8 @@ void WorldMapScene::initMainView() {
     const int* running = StaticVars::s_missionPacket ? &StaticVars::s_missionPacket->mission_type : nullptr;
     StaticVars::s_currentIndex = WorldAreas::firstPage(StaticVars::s_currentIndex, running);
     addBackgrounds();
-    addBlurCover(_mainView, _commonUtil, 6);
-    addBackButton(this, _mainView, 7, kTagBackButton, [] { replaceFadeScene(LobbyScene::scene()); });
+    addWindowBlur(_mainView, _commonUtil, 0.1f, 0, 6);
+    addBackToLobbyButton(this, _mainView, kTagBackButton);
     addPages();
 }
 

@@ -25,7 +25,6 @@ public:
     };
     static constexpr float kFadeSeconds = 0.3f;
 
-    bool init() override;
     void onEnter() override;
     void reload() override;
     void initMainView();

@@ -1,13 +1,9 @@
 // Any body sent to any endpoint of the reference server gets exactly one JSON answer holding a result.
-#include <rapidjson/document.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "server/GameServer.h"
-#include "server/handlers/Endpoints.h"
-#include "server/http/Envelope.h"
+#include "fuzz/server/ServerSession.h"
 
 namespace {
 
@@ -42,13 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             body = text;
             break;
     }
-    std::string prefix = endpoint.site == server::Site::kGame ? "/OrvantaTCG/" : "/promo/";
-    std::string answer = gameServer->answer(prefix + endpoint.path, body);
-    rapidjson::Document doc;
-    doc.Parse(answer.c_str(), answer.size());
-    if (doc.HasParseError() || !doc.IsObject()) std::abort();
-    if (!doc.HasMember("result_packet")) std::abort();
-    const rapidjson::Value& result = doc["result_packet"];
-    if (!result.IsObject() || !result.HasMember("status") || !result["status"].IsInt()) std::abort();
+    fuzzing::checkAnswer(gameServer->answer(fuzzing::sitePrefix(endpoint) + endpoint.path, body));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "server/db/Store.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "server/db/Database.h"
@@ -70,12 +71,16 @@ std::string joinPath(const std::vector<int>& path) {
     return out;
 }
 
+// A part that is not a number (a damaged file) is left out rather than locking the player out of the
+// mission it belongs to.
 std::vector<int> splitPath(const std::string& text) {
     std::vector<int> out;
     std::stringstream in(text);
     std::string part;
     while (std::getline(in, part, ',')) {
-        if (!part.empty()) out.push_back(std::stoi(part));
+        int spot = 0;
+        auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), spot);
+        if (error == std::errc() && end == part.data() + part.size() && !part.empty()) out.push_back(spot);
     }
     return out;
 }

@@ -16,6 +16,11 @@ void JsonOut::textDouble(const char* key, double value) {
     text(key, formatDouble(value));
 }
 
+void JsonOut::real(const char* key, double value) {
+    name(key);
+    writer_.Double(std::isfinite(value) ? value : 0.0);
+}
+
 void JsonOut::elementReal(double value) {
     // Whole numbers stay integers in the log ("12" rather than "12.0").
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9e15)

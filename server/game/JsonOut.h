@@ -41,10 +41,8 @@ public:
         name(key);
         writer_.Bool(value);
     }
-    void real(const char* key, double value) {
-        name(key);
-        writer_.Double(value);
-    }
+    // A value that is not finite has no JSON form and is written as 0.
+    void real(const char* key, double value);
 
     // Array elements.
     void element(std::string_view value) {

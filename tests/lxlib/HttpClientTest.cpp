@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -251,8 +252,21 @@ TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceEachGetTheirOwnAnswer) {
     EXPECT_EQ(two.data, bytes("pair-2", true));
 }
 
+// A server that redirects in a circle gets a few hops and a failure, not the request's whole time limit.
+TEST_F(HttpClientTest, ARedirectLoopEndsAfterAFewHops) {
+    const auto started = std::chrono::steady_clock::now();
+    LxURLRequest* loop = client->startSyncLoad(server.url("/loop"), "", 20);
+    EXPECT_TRUE(loop->responseData.empty());
+    EXPECT_NE(loop->responseCode, 200);
+    EXPECT_GE(server.loopHits(), 2);
+    EXPECT_LE(server.loopHits(), 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    loop->release();
+}
+
 // One request after another, whatever its kind or outcome, travels over the connection the previous one
-// left open.
+// left open. A redirected request comes last: its handle is closed afterwards (libcurl would read freed
+// memory on its next transfer), so the one after it opens a connection of its own.
 TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
     const struct {
         std::string path;
@@ -264,9 +278,9 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
         {"/echo", "p=1", false, bytes("POST|application/x-www-form-urlencoded|p=1", true)},
         {"/text", "", true, bytes("hello world", true)},
         {"/error", "", false, {}},
-        {"/redirect", "", false, bytes("hello world", true)},
         {"/echo", "", true, bytes("GET||", true)},
         {"/text", "", false, bytes("hello world", true)},
+        {"/redirect", "", false, bytes("hello world", true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -283,7 +297,13 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
         }
         EXPECT_EQ(data, c.data);
     }
-    EXPECT_EQ(server.connections(), 1u);
+    // Without reuse (a libcurl that cannot reuse handles safely) every request has a connection of its own.
+    const size_t requests = std::size(cases);
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 1u : requests);
+    LxURLRequest* after = client->startSyncLoad(server.url("/text"), "", 5);
+    EXPECT_EQ(after->responseData, bytes("hello world", true));
+    after->release();
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : requests + 1);
 }
 
 // Requests in flight together each need a connection of their own; afterwards those stay in use, and a
@@ -300,7 +320,7 @@ TEST_F(HttpClientTest, ConnectionsOutliveParallelCancelledAndTimedOutRequests) {
         ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
         EXPECT_EQ(outcome.data, bytes("hello world", true));
     }
-    EXPECT_EQ(server.connections(), 2u);
+    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : 6u);
 
     Outcome late;
     client->startAsyncLoad(record(late), server.url("/hang"), "", nullptr, 1);

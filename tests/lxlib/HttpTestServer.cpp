@@ -29,6 +29,11 @@ HttpTestServer::HttpTestServer() : _server(std::make_unique<httplib::Server>()) 
     s.Get("/echo", echo);
     s.Post("/echo", echo);
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+    s.Get("/loop", [this](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_loopHits;
+        res.set_redirect("/loop");
+    });
     s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
         std::unique_lock<std::mutex> lock(_mutex);
         ++_hanging;
@@ -91,6 +96,11 @@ void HttpTestServer::serve(const std::string& path, const std::string& body) {
 int HttpTestServer::hanging() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _hanging;
+}
+
+int HttpTestServer::loopHits() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _loopHits;
 }
 
 bool HttpTestServer::pairMet() const {

@@ -14,8 +14,9 @@ class Server;
 
 // A real HTTP server on 127.0.0.1 at a free port, with the routes the client tests need:
 //   /text "hello world", /empty, /error (500 with a body), /echo (method, content type and body),
-//   /redirect (to /text), /hang (answers only when released or stopped), /pair/N (answers once two
-//   pair requests are inside at the same time), and any path registered with serve().
+//   /redirect (to /text), /loop (to itself), /hang (answers only when released or
+//   stopped), /pair/N (answers once two pair requests are inside at the same time), and any path registered
+//   with serve().
 class HttpTestServer {
 public:
     HttpTestServer();
@@ -27,6 +28,8 @@ public:
     void serve(const std::string& path, const std::string& body);
     // Requests held in /hang right now.
     int hanging() const;
+    // Requests /loop has answered.
+    int loopHits() const;
     // True when the two /pair requests were inside the server at the same time.
     bool pairMet() const;
     // TCP connections that have carried at least one request so far.
@@ -42,6 +45,7 @@ private:
     bool _stopping = false;
     int _hanging = 0;
     int _pairsInside = 0;
+    int _loopHits = 0;
     bool _pairMet = false;
     std::map<std::string, std::string> _files;
     std::set<int> _clientPorts;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/base/RefPtr.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -273,10 +274,12 @@ TEST(SdlRenderer, AWideFrameLowOnALargeSheetShowsItsOwnTexels) {
     constexpr int kWidth = 960, kHeight = 640;
     auto renderer = SdlRenderer::createOffscreen(kWidth, kHeight);
     ASSERT_NE(renderer, nullptr);
-    Texture2D* sheet = coordinateSheet(2048, 2044);
+    // The sheet comes autoreleased; the test holds it while it draws.
+    RefPtr<Texture2D> sheet(coordinateSheet(2048, 2044));
+    ASSERT_NE(sheet, nullptr);
     const Rect frame(2, 1086, 940, 540);  // texels, from the sheet's top-left
     const Rect place(10, 11, 940, 540);   // world points, y up
-    QuadCommand quad = quadOver(place, kWhite, sheet);
+    QuadCommand quad = quadOver(place, kWhite, sheet.get());
     const float u0 = frame.getMinX() / 2048, u1 = frame.getMaxX() / 2048;
     const float v0 = frame.getMinY() / 2044, v1 = frame.getMaxY() / 2044;
     quad.vertices[QuadCommand::kBottomLeft].texCoord = {u0, v1};
@@ -300,7 +303,6 @@ TEST(SdlRenderer, AWideFrameLowOnALargeSheetShowsItsOwnTexels) {
     }
     SDL_FreeSurface(shot);
     EXPECT_EQ(wrong, 0);
-    sheet->release();
 }
 
 TEST_F(MediaTest, ScreenshotWritesTheFrameAsPng) {

@@ -175,6 +175,20 @@ TEST_F(ConfigTest, maintenanceAndUpdateNoticesFollowTheConfigFile) {
     }
 }
 
+// A number past the range of a double reads as infinity, which JSON cannot carry: the answer stays JSON.
+TEST_F(ConfigTest, aButtonPositionPastTheRangeOfADoubleIsSentAsZero) {
+    server.writeConfig(R"({"events":[{"id":1,"button_position":[{"x":8e308,"y":-8e308},{"x":3,"y":4}]}]})");
+    Answer login = client.send(Endpoint::kLoginUser, kDevice);
+    ASSERT_EQ(login.status(), 0) << login.body;
+    EventListPacket* events = login.get<EventListPacket>("EVENT_PACKET");
+    ASSERT_EQ(events->list.size(), 1u);
+    const auto& positions = events->list.at(0)->button_position;
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0].x, 0.0f);
+    EXPECT_EQ(positions[0].y, 0.0f);
+    EXPECT_EQ(positions[1].x, 3.0f);
+}
+
 TEST_F(ConfigTest, eventsPromotionsReviewAndNoticesReachTheLoginAndTheLobbyChecks) {
     server.writeConfig(R"({
       "events":[{"id":7,"event_type":"Summon","event_count":3,"open_probability":25,"picture":"http://x/e.png",

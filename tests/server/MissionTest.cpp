@@ -274,6 +274,17 @@ TEST_F(MissionTest, startingGivingUpAndFinishingFollowTheRunningMission) {
     EXPECT_EQ(check.get<MissionPacket>("MISSION_PACKET"), nullptr);
 }
 
+// A database file damaged in the running mission's path still lets the player go on with or give up it.
+TEST_F(MissionTest, aDamagedPathOfTheRunningMissionDoesNotLockThePlayerOut) {
+    ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 1}).status(), 0);
+    execSql(server.dbPath(), "UPDATE running_missions SET path = '1,x,99999999999,,2' WHERE user_id = ?",
+            {userId});
+    Answer check = client.send(Endpoint::kCheckMission, {userId});
+    ASSERT_EQ(check.status(), 0) << check.body;
+    EXPECT_NE(check.get<MissionPacket>("MISSION_PACKET"), nullptr);
+    EXPECT_EQ(client.send(Endpoint::kGiveupMission, {userId, 1}).status(), 0);
+}
+
 TEST_F(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
     // A cleared mission 1, as the last step leaves it.
     execSql(server.dbPath(),

@@ -28,6 +28,7 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr int kDownloadTimeoutSeconds = 180;
+constexpr long kMaxRedirects = 5;
 constexpr mode_t kFolderMode = 0755;
 // Finished handles kept with their connections open; more than this many idle at once are closed.
 constexpr size_t kIdleHandles = 8;
@@ -38,12 +39,12 @@ std::mutex& requestMutex() {
     return *mutex;
 }
 
-// The client's connection cache. A finished transfer hands its easy handle back here with its connections
-// still open, and the next request takes the handle used last, so a game session talks to each server over
-// a kept connection instead of a new TCP (and TLS) handshake per request. Every handle joins one share for
-// DNS answers and TLS sessions, so even a fresh handle skips the name look-up and the full TLS handshake.
-// libcurl's shared connection pool is not safe between concurrent threads, which is why the connections
-// travel with the handles: a handle is used by one worker at a time.
+// The client's connection cache. A transfer that went well hands its easy handle back here with its
+// connections still open, and the next request takes the handle used last, so a game session talks to each
+// server over a kept connection instead of a new TCP (and TLS) handshake per request. Every handle joins one
+// share for DNS answers and TLS sessions, so even a fresh handle skips the name look-up and the full TLS
+// handshake. libcurl's shared connection pool is not safe between concurrent threads, which is why the
+// connections travel with the handles: a handle is used by one worker at a time.
 class ConnectionCache {
 public:
     ConnectionCache() : _share(curl_share_init()) {
@@ -75,6 +76,10 @@ public:
 
     // Back to the cache with its options cleared; its connections, DNS and TLS caches and share stay.
     void give(CURL* curl) {
+        if (!LxHttpClient::keepsConnections()) {
+            curl_easy_cleanup(curl);
+            return;
+        }
         curl_easy_reset(curl);
         {
             std::lock_guard<std::mutex> lock(_idleMutex);
@@ -211,6 +216,9 @@ public:
             set(CURLOPT_POSTFIELDS, request->postData.c_str());
         }
         set(CURLOPT_FOLLOWLOCATION, 1L);
+        // A server redirecting in a circle would otherwise keep the request busy until its time-out.
+        set(CURLOPT_MAXREDIRS, kMaxRedirects);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, &LxTransfer::onProgress);
         set(CURLOPT_XFERINFODATA, static_cast<void*>(request));
@@ -220,6 +228,14 @@ public:
         return code;
     }
 };
+
+// libcurl before 8.1.0 keeps a pointer to the previous answer's last header across the transfers of one
+// handle, and an answer that opens with a folded header line writes through it after it was freed; with
+// such a libcurl every transfer takes a fresh handle (the DNS and TLS share stays).
+bool LxHttpClient::keepsConnections() {
+    static const bool keeps = curl_version_info(CURLVERSION_NOW)->version_num >= 0x080100;
+    return keeps;
+}
 
 LxHttpClient* LxHttpClient::getInstance() {
     static LxHttpClient* instance = new LxHttpClient();
@@ -347,7 +363,16 @@ void LxHttpClient::transfer(LxURLRequest* request) {
         if (code == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &request->responseCode);
         }
-        connectionCache().give(curl);
+        // After a failed or redirected transfer, libcurl (7.88) keeps state across curl_easy_reset that
+        // the next transfer on the same handle reads after it was freed: only a handle whose transfer
+        // went straight and well is kept.
+        long redirects = 0;
+        if (code == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK &&
+            redirects == 0) {
+            connectionCache().give(curl);
+        } else {
+            curl_easy_cleanup(curl);
+        }
     }
     finish(request, code);
 }

@@ -13,6 +13,9 @@
 class LxHttpClient : public engine::Ref {
 public:
     static LxHttpClient* getInstance();
+    // Whether finished transfers leave their connections for the next request (not with a libcurl whose
+    // handles cannot be reused safely).
+    static bool keepsConnections();
 
     // A POST when postData is not empty, else a GET. The target is retained until the callback has run;
     // the request is autoreleased right after its callback returns.

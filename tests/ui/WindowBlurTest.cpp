@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Common/SceneArt.h"
+#include "Classes/Common/WindowBlur.h"
 #include "Classes/CommonUtil.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -10,7 +10,7 @@
 using namespace engine;
 
 // The haze covers the window whatever its shape and the design scale, on top of the background.
-TEST(BlurCover, CoversTheWholeWindowAtTheViewsCentre) {
+TEST(WindowBlur, CoversTheWholeWindowAtTheViewsCentre) {
     SceneHarness harness;
     harness.loadCommonSheets();
     struct Case {
@@ -31,7 +31,7 @@ TEST(BlurCover, CoversTheWholeWindowAtTheViewsCentre) {
         util.contentScale = c.contentScale;
         RefPtr<Node> view = Node::create();
         view->setContentSize(Size(1140, 640));
-        Sprite* blur = addBlurCover(view.get(), util, 2, c.extraScaleY, -c.offsetY);
+        Sprite* blur = addWindowBlur(view.get(), util, c.extraScaleY, c.offsetY);
         ASSERT_NE(blur, nullptr);
         const Size& own = blur->getContentSize();
         const float drawn = c.scale * c.contentScale;
@@ -41,5 +41,5 @@ TEST(BlurCover, CoversTheWholeWindowAtTheViewsCentre) {
         EXPECT_EQ(blur->getLocalZOrder(), 2);
         EXPECT_EQ(blur->getParent(), view.get());
     }
-    EXPECT_EQ(addBlurCover(nullptr, CommonUtil(), 2), nullptr);
+    EXPECT_EQ(addWindowBlur(nullptr, CommonUtil()), nullptr);
 }
