@@ -1,103 +1,89 @@
 #include "app/Autoplay.h"
 
 #include <cstdio>
+#include <filesystem>
 
-#include "app/driver/SceneDriver.h"
+#include "app/AutoplayPlan.h"
 #include "engine/base/Log.h"
-#include "engine/scene/EditBox.h"
-#include "engine/scene/Node.h"
 
 namespace {
 
-// Seconds a scene is left to settle before it is photographed or played.
-constexpr float kSettle = 1.5f;
-// Seconds between two actions, so animations and requests can finish.
-constexpr float kPause = 1.0f;
-// Autoplay gives up after this long with nothing to do on one scene.
-constexpr float kGiveUp = 45.0f;
-// The scene where the game as built so far ends.
-constexpr const char* kHub = "LobbyScene";
+constexpr const char* kScreenshotVerb = "screenshot";
 
-// Buttons of native alerts, in the order autoplay prefers them.
-constexpr const char* kAlertButtons[] = {"OK", "Allow", "Later", "Skip"};
-// On-screen labels autoplay taps, in order, when one shows.
-constexpr const char* kTapTexts[] = {"Skip", "OK", "Close", "YES"};
-// Screenshots are written as PNG files.
-constexpr const char* kScreenshotExtension = "png";
-
-std::string layerClass(engine::Node* scene) {
-    if (!scene) return "";
-    auto& children = scene->getChildren();
-    return children.empty() ? SceneDriver::classNameOf(scene) : SceneDriver::classNameOf(children.at(0));
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
 }
 
-engine::EditBox* emptyTextBox(engine::Node* scene) {
-    for (engine::Node* node : SceneDriver::inDrawingOrder(scene)) {
-        auto* box = dynamic_cast<engine::EditBox*>(node);
-        if (box && SceneDriver::isShown(box) && std::string(box->getText()).empty()) return box;
-    }
-    return nullptr;
+// "battle-deal.png" reads "battle deal".
+std::string pictureName(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    for (char& c : name)
+        if (c == '-' || c == '_') c = ' ';
+    return name;
 }
 
 }  // namespace
 
-Autoplay::Autoplay(Hooks hooks) : _hooks(std::move(hooks)) {}
+Autoplay::Autoplay(ScriptHost host) : Autoplay(std::move(host), autoplay::planLines()) {}
 
-bool Autoplay::step(float dt) {
-    engine::Node* scene = _hooks.runningScene ? _hooks.runningScene() : nullptr;
-    std::string now = layerClass(scene);
-    if (now != _where) {
-        _where = now;
-        _sinceChange = 0;
-        _idle = 0;
-        _photographed = false;
-    }
-    _sinceChange += dt;
-    _sinceAction += dt;
-    _idle += dt;
-    if (_sinceChange < kSettle) return true;
-    if (!_photographed) {
-        photograph(_where);
-        _photographed = true;
-    }
-    if (_where == kHub && _sinceChange > kSettle + kPause) return false;
-    if (_sinceAction >= kPause && act(scene)) {
-        _sinceAction = 0;
-        _idle = 0;
-    }
-    return _idle < kGiveUp;
+Autoplay::Autoplay(ScriptHost host, const std::vector<std::string>& plan) : _host(std::move(host)) {
+    readSteps(plan);
+    ScriptHost runnerHost = _host;
+    runnerHost.screenshot = [this](const std::string& path) { return photograph(path); };
+    _runner = std::make_unique<ScriptRunner>(runnerHost, plan);
 }
 
-bool Autoplay::act(engine::Node* scene) {
-    for (const char* label : kAlertButtons) {
-        if (_hooks.pressAlert && _hooks.pressAlert(label)) {
-            engine::log("autoplay: pressed %s on an alert", label);
-            return true;
-        }
+void Autoplay::readSteps(const std::vector<std::string>& plan) {
+    const std::string heading = autoplay::kStepHeading;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (startsWith(plan[i], heading))
+            _steps.push_back({static_cast<int>(i) + 1, plan[i].substr(heading.size())});
+        ScriptRunner::Command command;
+        std::string error;
+        if (!startsWith(plan[i], "#") &&
+            ScriptRunner::parseLine(plan[i], static_cast<int>(i) + 1, command, error) &&
+            command.verb == kScreenshotVerb)
+            _shotSteps.push_back(stepAt(static_cast<int>(i) + 1));
     }
-    if (engine::EditBox* box = emptyTextBox(scene)) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "player%d", 100 + _nameTries++);
-        box->openKeyboard();
-        box->insertText(name);
-        box->closeKeyboard();
-        engine::log("autoplay: typed the name %s", name);
-        return true;
-    }
-    for (const char* text : kTapTexts) {
-        if (engine::Node* node = SceneDriver::frontMostWithText(scene, text)) {
-            SceneDriver::tapNode(node);
-            engine::log("autoplay: tapped %s", text);
-            return true;
-        }
-    }
-    return false;
 }
 
-void Autoplay::photograph(const std::string& sceneName) {
-    if (_hooks.screenshotsDir.empty() || !_hooks.screenshot) return;
-    char file[256];
-    std::snprintf(file, sizeof(file), "%s/%02d-%s.%s", _hooks.screenshotsDir.c_str(), ++_shots,
-                  sceneName.empty() ? "scene" : sceneName.c_str(), kScreenshotExtension);
-    if (!_hooks.screenshot(file)) engine::log("autoplay: could not write %s", file);
+std::string Autoplay::stepAt(int line) const {
+    std::string name = "start";
+    for (const Step& step : _steps)
+        if (step.firstLine <= line) name = step.name;
+    return name;
+}
+
+bool Autoplay::photograph(const std::string& path) {
+    char number[16];
+    std::snprintf(number, sizeof(number), "%02zu-", _pictures.size() + 1);
+    std::filesystem::path given(path);
+    std::string file = number + given.filename().string();
+    std::string numbered = (given.parent_path() / file).string();
+    if (!_host.screenshot || !_host.screenshot(numbered)) return false;
+    std::string step = _pictures.size() < _shotSteps.size() ? _shotSteps[_pictures.size()] : stepAt(0);
+    _pictures.push_back({file, step, pictureName(path)});
+    return true;
+}
+
+ScriptRunner::State Autoplay::step(float dt) {
+    ScriptRunner::State state = _runner->step(dt);
+    if (state != ScriptRunner::State::kRunning) finish();
+    return state;
+}
+
+void Autoplay::finish() {
+    if (_finished) return;
+    _finished = true;
+    if (!autoplay::writeGallery(_host.outputDir, _pictures))
+        engine::log("autoplay: could not write %s", galleryPath().c_str());
+}
+
+std::string Autoplay::failure() const {
+    if (_runner->state() != ScriptRunner::State::kFailed) return "";
+    return "step \"" + stepAt(_runner->failedLine()) + "\": " + _runner->failure();
+}
+
+std::string Autoplay::galleryPath() const {
+    return _host.outputDir + "/" + autoplay::kGalleryPage;
 }

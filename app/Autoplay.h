@@ -1,40 +1,40 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-namespace engine {
-class Node;
-}
+#include "app/AutoplayGallery.h"
+#include "app/ScriptRunner.h"
 
-// Plays the game by itself as far as it goes: answers alerts, names a new player, skips the story,
-// closes notices, and photographs every scene it reaches. Engine thread, once a frame.
+// Plays the fixed autoplay plan through the script runner, numbers its pictures in the order they are
+// taken, and leaves a gallery page next to them however the run ends. Engine thread, once a frame.
 class Autoplay {
 public:
-    struct Hooks {
-        std::function<engine::Node*()> runningScene;
-        std::function<bool(const std::string& label)> pressAlert;
-        std::function<bool(const std::string& path)> screenshot;
-        std::string screenshotsDir;  // empty: no screenshots
-    };
-    explicit Autoplay(Hooks hooks);
+    // `host.outputDir` is where the pictures and the page go.
+    explicit Autoplay(ScriptHost host);
+    Autoplay(ScriptHost host, const std::vector<std::string>& plan);
 
-    // False once there is nothing more to do: the hub was reached and photographed, or nothing moved
-    // for a long while.
-    bool step(float dt);
-    const std::string& where() const { return _where; }
-    int screenshotsTaken() const { return _shots; }
+    ScriptRunner::State step(float dt);
+    // "step "NAME": line N: COMMAND: why" once the plan got stuck.
+    std::string failure() const;
+    std::string galleryPath() const;
+    int screenshotsTaken() const { return static_cast<int>(_pictures.size()); }
 
 private:
-    bool act(engine::Node* scene);
-    void photograph(const std::string& sceneName);
+    struct Step {
+        int firstLine;
+        std::string name;
+    };
+    void readSteps(const std::vector<std::string>& plan);
+    std::string stepAt(int line) const;
+    bool photograph(const std::string& path);
+    void finish();
 
-    Hooks _hooks;
-    std::string _where;      // class of the scene's layer last seen
-    float _sinceChange = 0;  // game seconds on the current scene
-    float _sinceAction = 0;  // game seconds since autoplay last did something
-    float _idle = 0;         // game seconds since anything changed at all
-    bool _photographed = false;
-    int _shots = 0;
-    int _nameTries = 0;
+    ScriptHost _host;
+    std::vector<Step> _steps;
+    std::vector<std::string> _shotSteps;  // the step of each screenshot command, in plan order
+    std::unique_ptr<ScriptRunner> _runner;
+    std::vector<autoplay::GalleryPicture> _pictures;
+    bool _finished = false;
 };

@@ -15,6 +15,7 @@
 #include "Classes/CommonLayer.h"
 #include "Classes/Config.h"
 #include "app/Autoplay.h"
+#include "app/AutoplayPlan.h"
 #include "app/GameLaunch.h"
 #include "app/HostOverlay.h"
 #include "app/OnDemandRenderer.h"
@@ -94,6 +95,12 @@ int DesktopApp::run() {
 
 bool DesktopApp::prepareFolders(std::string& error) {
     auto* files = engine::FileUtils::getInstance();
+    if (_options.autoplay && _options.dataDir.empty()) {
+        // The plan starts from a new device: a folder of its own, emptied at every start.
+        _options.dataDir = files->getWritablePath() + "autoplay";
+        std::error_code ignored;
+        std::filesystem::remove_all(_options.dataDir, ignored);
+    }
     if (!_options.dataDir.empty()) {
         std::string folder = _options.dataDir;
         if (folder.back() != '/') folder += '/';
@@ -109,6 +116,18 @@ bool DesktopApp::prepareFolders(std::string& error) {
     if (!_options.screenshotsDir.empty() && !files->createDirectory(_options.screenshotsDir)) {
         return error = "cannot create the screenshots folder " + _options.screenshotsDir, false;
     }
+    return !_options.autoplay || prepareAutoplayServer(error);
+}
+
+bool DesktopApp::prepareAutoplayServer(std::string& error) {
+    // The plan is written for this seed and the testers' starting profile unless the command line says else.
+    if (!_options.seed) _options.seed = autoplay::kSeed;
+    if (!_options.serverConfig.empty()) return true;
+    auto* files = engine::FileUtils::getInstance();
+    std::string path = files->getWritablePath() + "autoplay-server.json";
+    if (!files->writeStringToFile(autoplay::serverConfig(), path))
+        return error = "cannot write the autoplay server config " + path, false;
+    _options.serverConfig = path;
     return true;
 }
 
@@ -215,14 +234,8 @@ bool DesktopApp::launchGame(std::string& error) {
         _script = ScriptRunner::fromFile(scriptHost, _options.scriptFile, &error);
         if (!_script) return false;
     } else if (_options.autoplay) {
-        Autoplay::Hooks hooks;
-        hooks.runningScene = runningScene;
-        hooks.pressAlert = scriptHost.pressAlert;
-        hooks.screenshot = scriptHost.screenshot;
-        hooks.screenshotsDir = _options.screenshotsDir;
-        _autoplay = std::make_unique<Autoplay>(hooks);
-        if (!_options.screenshotsDir.empty())
-            std::printf("orvanta: screenshots go to %s\n", _options.screenshotsDir.c_str());
+        _autoplay = std::make_unique<Autoplay>(scriptHost);
+        std::printf("orvanta: screenshots go to %s\n", _options.screenshotsDir.c_str());
     }
     return true;
 }
@@ -310,9 +323,7 @@ int DesktopApp::loop() {
                 break;
             }
             if (state == ScriptRunner::State::kDone) break;
-        } else if (_autoplay && !_autoplay->step(frame)) {
-            std::printf("orvanta: autoplay stopped on %s after %d screenshots\n", _autoplay->where().c_str(),
-                        _autoplay->screenshotsTaken());
+        } else if (_autoplay && !stepAutoplay(frame, status)) {
             break;
         }
         if (secondsToRest() > 0) {
@@ -329,6 +340,19 @@ int DesktopApp::loop() {
         }
     }
     return status;
+}
+
+bool DesktopApp::stepAutoplay(float frame, int& status) {
+    ScriptRunner::State state = _autoplay->step(frame);
+    if (state == ScriptRunner::State::kRunning) return true;
+    if (state == ScriptRunner::State::kFailed) {
+        std::fprintf(stderr, "orvanta: autoplay stuck at %s\n", _autoplay->failure().c_str());
+        status = 1;
+    }
+    std::printf("orvanta: autoplay %s; the gallery of its %d pictures is %s\n",
+                state == ScriptRunner::State::kDone ? "done" : "stopped", _autoplay->screenshotsTaken(),
+                _autoplay->galleryPath().c_str());
+    return false;
 }
 
 // A window rests while nothing on it can change by itself and a script, if any, only waits; autoplay and

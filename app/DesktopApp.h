@@ -30,6 +30,10 @@ public:
 
 private:
     bool prepareFolders(std::string& error);
+    // The plan's seed and server config, unless the command line gave them.
+    bool prepareAutoplayServer(std::string& error);
+    // False once the autoplay ended, with `status` 1 when it got stuck.
+    bool stepAutoplay(float frame, int& status);
     bool startEmbeddedServer(std::string& error);
     bool startVideo(std::string& error);
     void startAudio();

@@ -224,6 +224,7 @@ ScriptRunner::ScriptRunner(ScriptHost host, std::vector<std::string> lines) : _h
         if (line.empty() || line[0] == '#') continue;
         if (!parseLine(line, static_cast<int>(i) + 1, command, error)) {
             _state = State::kFailed;
+            _failedLine = static_cast<int>(i) + 1;
             _failure = "line " + std::to_string(i + 1) + ": " + line + ": " + error;
             return;
         }
@@ -309,6 +310,7 @@ float ScriptRunner::secondsUntilDue() const {
 
 bool ScriptRunner::fail(const Command& command, const std::string& why) {
     _state = State::kFailed;
+    _failedLine = command.line;
     _failure = "line " + std::to_string(command.line) + ": " + command.source + ": " + why;
     return false;
 }

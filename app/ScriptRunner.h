@@ -46,6 +46,8 @@ public:
     State state() const { return _state; }
     // "line N: <command>: <why>" once failed.
     const std::string& failure() const { return _failure; }
+    // The script line of the failure; 0 while none failed.
+    int failedLine() const { return _failedLine; }
     // Game seconds the script can go without a step: what is left of a "wait", 0 for any other command.
     float secondsUntilDue() const;
     bool quitRequested() const { return _quit; }
@@ -78,5 +80,6 @@ private:
     float _waited = 0;  // game seconds spent on the current command
     State _state = State::kRunning;
     std::string _failure;
+    int _failedLine = 0;
     bool _quit = false;
 };

@@ -10,6 +10,7 @@ PACKAGES=(
   libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth curl
+  chromium
 )
 
 missing=()

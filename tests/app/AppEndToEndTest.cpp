@@ -2,8 +2,6 @@
 // data folder, driven by a script.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,39 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/AppProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct AppRun {
-    int status = -1;
-    std::string output;
-};
-
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(std::getenv("ORVANTA_TEST_TMP")) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-AppRun runApp(const std::string& arguments, const fs::path& folder, const std::string& environment = "") {
-    fs::path log = folder / "app.log";
-    std::string command = environment + std::string(ORVANTA_APP_EXE) + " --headless --time-scale 8 " +
-                          arguments + " > " + log.string() + " 2>&1";
-    AppRun run;
-    int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = readFile(log);
-    return run;
-}
+using apptest::AppRun;
+using apptest::readFile;
+using apptest::runApp;
+using apptest::scratch;
 
 std::string script(const char* name) {
     return std::string(ORVANTA_APP_SCRIPTS) + "/" + name;
