@@ -162,6 +162,7 @@ tap-text YES
 wait 2
 screenshot lobby-deck.png
 ## Revenge
+# Three cards against Emberlord 4's two: the revenge is won and takes him off the black list.
 tap-tag 100/13
 wait-scene ArenaScene 10
 wait 2
@@ -385,7 +386,7 @@ tap-text NO
 # starts move the server's draws so that mission 3 gets one chest of each kind.
 wait-scene MissionMapScene 10
 wait 2
-screenshot mission-map-cleared.png
+screenshot mission-map-back.png
 tap-tag 100/1
 wait-text Zone 5
 wait 1
@@ -433,7 +434,8 @@ wait-text LEVEL 30
 wait 0.5
 tap-text OK
 wait-scene BattleScene 30
-wait 1.45
+wait-tag 100/102 10
+wait 0.3
 screenshot spot-battle.png
 wait-text "Item Received" 60
 wait 0.5
