@@ -58,7 +58,7 @@ tap-tag 100/13
 wait-scene ArenaScene 10
 wait 2
 screenshot arena.png
-tap 720 102
+tap-text "Emberlord 4"
 wait-scene BattleScene 10
 wait 5
 screenshot arena-battle.png
@@ -168,7 +168,8 @@ wait-scene ArenaScene 10
 wait 2
 tap-text Revenge
 wait 1
-tap 720 422
+screenshot arena-revenge-tab.png
+tap-text "Emberlord 4"
 wait-scene BattleScene 10
 wait 5
 screenshot revenge-battle.png
