@@ -12,16 +12,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/ProgressTimer.h"
 #include "libs/LxLib/crypto/md5.h"
 #include "libs/LxLib/network/LxTransferLoop.h"
 #include "libs/LxLib/network/LxUnzip.h"
-
-#if __has_include("engine/scene/ProgressTimer.h")
-#include "engine/scene/ProgressTimer.h"
-#define LX_HAS_PROGRESS_TIMER 1
-#else
-#define LX_HAS_PROGRESS_TIMER 0
-#endif
 
 namespace {
 
@@ -56,23 +50,15 @@ bool writeFile(const std::string& path, const std::vector<char>& data) {
 }
 
 void retainProgressTimer(engine::ProgressTimer* timer) {
-#if LX_HAS_PROGRESS_TIMER
     if (timer != nullptr) {
         timer->retain();
     }
-#else
-    (void)timer;
-#endif
 }
 
 void releaseProgressTimer(engine::ProgressTimer* timer) {
-#if LX_HAS_PROGRESS_TIMER
     if (timer != nullptr) {
         timer->release();
     }
-#else
-    (void)timer;
-#endif
 }
 
 }  // namespace

@@ -10,14 +10,8 @@
 #include <vector>
 
 #include "engine/core/Scheduler.h"
-#include "libs/LxLib/network/LxURLRequest.h"
-
-#if __has_include("engine/scene/ProgressTimer.h")
 #include "engine/scene/ProgressTimer.h"
-#define LX_HAS_PROGRESS_TIMER 1
-#else
-#define LX_HAS_PROGRESS_TIMER 0
-#endif
+#include "libs/LxLib/network/LxURLRequest.h"
 
 namespace {
 
@@ -42,15 +36,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* userdata) {
     return bytes;
 }
 
-void showPercentage(engine::ProgressTimer* timer, float percentage) {
-#if LX_HAS_PROGRESS_TIMER
-    timer->setPercentage(percentage);
-#else
-    (void)timer;
-    (void)percentage;
-#endif
-}
-
 }  // namespace
 
 // What one transfer needs of its request: the options it is sent with and the progress it reports.
@@ -69,7 +54,7 @@ public:
                 request->_lastPercentage = percentage;
                 engine::ProgressTimer* timer = request->progressTimer;
                 request->_scheduler->performFunctionInEngineThread(
-                    [timer, percentage] { showPercentage(timer, percentage); });
+                    [timer, percentage] { timer->setPercentage(percentage); });
             }
         }
         return 0;
