@@ -365,10 +365,12 @@ TEST_F(HttpClientTest, AConnectionTheServerDroppedIsReplacedUnnoticed) {
 // waiting out their time limits, no callback runs afterwards, every request and target is still released,
 // and a client made afterwards talks to the server again.
 TEST_F(HttpClientTest, ShuttingDownWithTransfersInFlightCallsNothingBackAndFreesAll) {
-    Outcome hanging, alsoHanging, arrived;
+    Outcome hanging, downloading, arrived;
     auto* target = new Target();
     client->startAsyncLoad(record(hanging), server.url("/hang"), "", target, 30);
-    client->startAsyncLoad(record(alsoHanging), server.url("/hang"), "", target, 30);
+    // A download is not in the list of cancellable requests, yet it ends with the client too.
+    client->startAsyncDownloadAndUnzip(record(downloading), server.url("/hang"), target, std::string(32, '0'),
+                                       nullptr);
     target->release();
     ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 2; }));
     engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -383,7 +385,7 @@ TEST_F(HttpClientTest, ShuttingDownWithTransfersInFlightCallsNothingBackAndFrees
     LxHttpClient::destroyInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_TRUE(runFramesUntil([&] { return engine::Ref::liveCount() == baseline - 1; }));
-    EXPECT_EQ(hanging.calls + alsoHanging.calls + arrived.calls, 0);
+    EXPECT_EQ(hanging.calls + downloading.calls + arrived.calls, 0);
     EXPECT_EQ(logged("Request Aborted"), 2);
 
     client = LxHttpClient::getInstance();
