@@ -41,19 +41,19 @@ struct FaultRun {
     std::vector<FaultRow> rows;
     std::string after;  // script lines once the last row is behind, ending in "dump final.json"
     std::vector<std::string> absentAtEnd = {};  // texts the final screen must not show
+    std::string playerName = "fault tester";    // as the script types it
     // Texts the final screen must show, read from the server's last answers.
     std::function<std::vector<std::string>(const FaultProxy&)> serverTexts = {};
 };
 
 // ---- script pieces
 
-const std::string kNewPlayerToLobby = R"(wait-text "User Name" 60
-type fault tester
-tap-text OK
-wait-scene IntroScene 60
+const std::string kTypeTheName = "wait-text \"User Name\" 120\ntype fault tester\ntap-text OK\n";
+// The story skipped, and the first summon's three new-card popups closed.
+const std::string kStoryAndFirstCards = R"(wait-scene IntroScene 120
 tap-text Skip
-wait-scene LobbyScene 60
-wait-text Details 60
+wait-scene LobbyScene 120
+wait-text Details 120
 tap-text OK
 wait 1
 tap-text OK
@@ -61,6 +61,7 @@ wait 1
 tap-text OK
 wait 2
 )";
+const std::string kNewPlayerToLobby = kTypeTheName + kStoryAndFirstCards;
 
 // From the lobby (its main button reads `button`) to the field map of area 1's first mission, idle.
 std::string lobbyToFieldMap(const std::string& button) {
@@ -167,7 +168,9 @@ void playRun(const FaultRun& run) {
     proxy.stop();
     std::string applied;
     for (const std::string& line : proxy.applied()) applied += line + "\n";
-    ASSERT_EQ(app.status, 0) << app.output << "\nfaults applied:\n" << applied;
+    std::string seen;
+    for (const std::string& line : proxy.seen()) seen += line + " ";
+    ASSERT_EQ(app.status, 0) << app.output << "\nfaults applied:\n" << applied << "requests: " << seen;
 
     // Every row's fault was met, and its notice is the scene's own.
     for (size_t i = 0; i < run.rows.size(); ++i) {
@@ -208,7 +211,7 @@ void playRun(const FaultRun& run) {
     EXPECT_EQ(proxy.serverStarts(), 1 + outages);
     const std::string user = proxy.lastDeliveredHolding("\"user_packet\"");
     ASSERT_FALSE(user.empty());
-    EXPECT_EQ(valueIn(user, "user_packet", "user_name"), "fault tester");
+    EXPECT_EQ(valueIn(user, "user_packet", "user_name"), run.playerName);
     for (const char* key : {"user_name", "coins", "cash"}) {
         std::string value = valueIn(user, "user_packet", key);
         if (std::string(key) != "user_name") value = withThousands(value);
@@ -314,7 +317,8 @@ FaultRun lobbyReload() {
         {{"user/reload", 2, Fault::kNotJson}, again},
         {{"user/reload", 3, Fault::kServerDown}, again},
         {{"user/reload", 4, Fault::kCutJson}, again},
-        {{"user/reload", 5, Fault::kSlow}, "wait-gone LoadingView 60\nwait 1\n", "", "", false},
+        {{"user/reload", 5, Fault::kEmptyBody}, again},
+        {{"user/reload", 6, Fault::kSlow}, "wait-gone LoadingView 60\nwait 1\n", "", "", false},
     };
     // The lobby still leads on.
     run.after = "dump final.json\ntap-text Journey\nwait-scene WorldMapScene 10\n";
@@ -342,7 +346,63 @@ FaultRun loadingScene() {
     return run;
 }
 
+// A new player's name and first cards, each saved by the server with the answer lost on the way: the
+// name is asked again on a new loading scene and taken again, and the first cards are claimed again.
+FaultRun newPlayer() {
+    FaultRun run{"new-player", "", kTypeTheName, {}, ""};
+    run.rows = {
+        // Away for the new loading scene's promotion call and first maintenance check as well.
+        {{"login/checkUserName", 1, Fault::kServerStopsAfterSaving, 3},
+         "wait 1.5\n" + kTypeTheName + kStoryAndFirstCards},
+        {{"login/checkNewDragon", 1, Fault::kCutJson}, ""},
+        {{"login/checkNewDragon", 2, Fault::kStatus500}, ""},
+    };
+    run.after = "wait-gone LoadingView 120\nwait 1\ndump final.json\n";
+    return run;
+}
+
+// The battle script up to the battle at the end of mission 1 (seed 5).
+std::string toTheBattle() {
+    const std::string script = apptest::readFile(std::string(ORVANTA_APP_SCRIPTS) + "/battle.txt");
+    return script.substr(0, script.find("# With this seed"));
+}
+
+// The battle's own reload fails while the replay runs: OK starts the after-battle chain at once, which
+// leads back to the field map.
+FaultRun battleReload() {
+    FaultRun run{"battle", "", toTheBattle(), {}, ""};
+    run.playerName = "battle teste";  // the script's name, cut to twelve characters
+    run.rows = {
+        {{"user/reload", 4, Fault::kStatus500},
+         R"(wait-text "Level up" 60
+wait 1
+screenshot chain-levelup.png
+tap-text OK
+wait-text LEVEL 60
+wait 1
+tap-text OK
+wait-text "Item Received" 60
+wait 1
+tap-text OK
+wait-scene FieldMapScene 60
+wait 1.5
+wait-gone LoadingView 120
+)"},
+    };
+    run.after = "dump final.json\n";
+    run.serverTexts = progressOfTheMission;
+    return run;
+}
+
 }  // namespace
+
+TEST(FaultInjection, ABattleWhoseReloadFailsGoesOnThroughItsChainToTheFieldMap) {
+    playRun(battleReload());
+}
+
+TEST(FaultInjection, ANewPlayersNameAndFirstCardsWhoseAnswersAreLostAreTakenAgain) {
+    playRun(newPlayer());
+}
 
 TEST(FaultInjection, AMissionStepTheServerNeverSawIsShownAndWalkedAgain) {
     playRun(fieldMapUnsaved());

@@ -90,6 +90,8 @@ const char* faultName(Fault fault) {
             return "JSON cut in half";
         case Fault::kNotJson:
             return "not JSON";
+        case Fault::kEmptyBody:
+            return "empty body";
         case Fault::kHang:
             return "hang";
         case Fault::kSlow:
@@ -173,6 +175,11 @@ int FaultProxy::count(const std::string& endpoint) const {
     std::lock_guard<std::mutex> lock(_mutex);
     auto found = _counts.find(endpoint);
     return found == _counts.end() ? 0 : found->second;
+}
+
+std::vector<std::string> FaultProxy::seen() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _seen;
 }
 
 std::vector<std::string> FaultProxy::applied() const {
@@ -304,6 +311,7 @@ bool FaultProxy::handle(int socket, const Request& request) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         int nth = ++_counts[request.endpoint];
+        _seen.push_back(request.endpoint + "#" + std::to_string(nth));
         if (_downLeft > 0) {
             --_downLeft;
             _applied.push_back(request.endpoint + "#" + std::to_string(nth) + " " +
@@ -350,6 +358,8 @@ bool FaultProxy::handle(int socket, const Request& request) {
             return sendAll(socket, head(500, "text/html", std::strlen(kErrorPage)) + kErrorPage);
         case Fault::kNotJson:
             return sendAll(socket, head(200, "text/html", std::strlen(kNotJsonPage)) + kNotJsonPage);
+        case Fault::kEmptyBody:
+            return sendAll(socket, head(200, "application/json", 0));
         case Fault::kCutConnection: {
             Answer answer = forward(request);
             sendAll(socket, head(answer.status, answer.contentType, answer.body.size()) +

@@ -24,6 +24,7 @@ enum class Fault {
     kCutConnection,           // the server's answer, the connection closed halfway through its body
     kCutJson,                 // the server's answer cut in half but framed as whole
     kNotJson,                 // 200 with a page that is no JSON
+    kEmptyBody,               // 200 with nothing in it
     kHang,                    // nothing is answered until the client gives up
     kSlow,                    // the server's answer, two seconds late
 };
@@ -62,6 +63,8 @@ public:
 
     // Requests that reached the proxy for the endpoint, whatever became of them.
     int count(const std::string& endpoint) const;
+    // Every request, as "play/do_mission#2" lines, in order.
+    std::vector<std::string> seen() const;
     // Every fault applied, as "play/do_mission#2 500" lines, in order.
     std::vector<std::string> applied() const;
     // The last answer body of the server that reached the client whole, for the endpoint.
@@ -97,6 +100,7 @@ private:
     std::vector<FaultRule> _rules;
     std::function<void(const FaultRule&)> _onFault;
     std::map<std::string, int> _counts;
+    std::vector<std::string> _seen;
     std::vector<std::string> _applied;
     std::vector<std::pair<std::string, std::string>> _delivered;  // endpoint, body
 
