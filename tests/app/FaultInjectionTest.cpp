@@ -140,12 +140,26 @@ std::string scriptOf(const FaultRun& run) {
     return script + run.after + "quit\n";
 }
 
+// Runs the app on the script against the proxy, its data in FOLDER/data and its pictures in FOLDER/shots;
+// the script and the app's output are kept as FOLDER/NAME.txt and FOLDER/NAME/app.log.
+apptest::AppRun playScript(const FaultProxy& proxy, const fs::path& folder, const std::string& name,
+                           const std::string& script, const std::string& arguments = "") {
+    const fs::path scriptPath = folder / (name + ".txt");
+    std::ofstream(scriptPath) << script;
+    fs::create_directories(folder / name);
+    return apptest::runApp("--server " + proxy.gameServerBase() + " --promo-server " +
+                               proxy.promotionServerBase() + " " + arguments + " --data-dir " +
+                               (folder / "data").string() + " --screenshots " + (folder / "shots").string() +
+                               " --script " + scriptPath.string(),
+                           folder / name);
+}
+
 void playRun(const FaultRun& run) {
     const fs::path folder = apptest::scratch(std::string("faults-") + run.name);
     server::ServerOptions serverOptions;
     serverOptions.dbPath = (folder / "server.db").string();
-    serverOptions.seed =
-        5;  // mission 1: coins, experience, coins, experience, a chest, a big chest, a battle
+    // Mission 1 lays out as coins, experience, coins, experience, a chest, a big chest, a battle.
+    serverOptions.seed = 5;
     FaultProxy proxy(serverOptions);
     std::string error;
     ASSERT_TRUE(proxy.start(&error)) << error;
@@ -158,13 +172,7 @@ void playRun(const FaultRun& run) {
         settingsAtFaults.push_back(settingsFile(folder / "data"));
     });
 
-    const fs::path scriptPath = folder / "faults.txt";
-    std::ofstream(scriptPath) << scriptOf(run);
-    apptest::AppRun app = apptest::runApp(
-        "--server " + proxy.gameServerBase() + " --promo-server " + proxy.promotionServerBase() + " " +
-            run.arguments + " --data-dir " + (folder / "data").string() + " --screenshots " +
-            (folder / "shots").string() + " --script " + scriptPath.string(),
-        folder);
+    apptest::AppRun app = playScript(proxy, folder, "faults", scriptOf(run), run.arguments);
     proxy.stop();
     std::string applied;
     for (const std::string& line : proxy.applied()) applied += line + "\n";
@@ -395,6 +403,49 @@ wait-gone LoadingView 120
 }
 
 }  // namespace
+
+// A store purchase whose answer is lost after the server credited it: nothing is shown (the store's
+// failure is silent), the receipt waits in the settings file, and the next start sends it again; the
+// server confirms it without crediting it twice, and the receipt leaves the settings file.
+TEST(FaultInjection, AStorePurchaseWhoseAnswerIsLostIsCreditedOnceAfterTheNextStart) {
+    const fs::path folder = apptest::scratch("faults-store");
+    server::ServerOptions serverOptions;
+    serverOptions.dbPath = (folder / "server.db").string();
+    FaultProxy proxy(serverOptions);
+    std::string error;
+    ASSERT_TRUE(proxy.start(&error)) << error;
+    proxy.add({"order/verifyReceipt", 1, Fault::kServerStopsAfterSaving});
+
+    // 1,000 coins for $1.99: the first row of the coins tab.
+    const std::string buy = kNewPlayerToLobby + "wait-gone LoadingView 120\n" + kOpenShop +
+                            "tap-text COINS\nwait 1\ntap 110 176\nwait 1\nwait-gone LoadingView 120\nwait 1\n"
+                            "screenshot store-lost.png\ndump store-lost.json\nquit\n";
+    apptest::AppRun first = playScript(proxy, folder, "buy", buy);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(proxy.count("order/verifyReceipt"), 1);
+    const std::string lost = apptest::readFile(folder / "shots" / "store-lost.json");
+    EXPECT_FALSE(shows(lost, "Network Error"));
+    EXPECT_TRUE(shows(lost, "3,000")) << "the coins moved without an answer";
+    const std::string pending = settingsFile(folder / "data");
+    EXPECT_NE(pending.find("key=\"pCache\""), std::string::npos) << pending;
+    EXPECT_NE(pending.find("product=com.kestrum.orvanta.iap.coins1"), std::string::npos) << pending;
+
+    // The next start: the lobby of a returning player, and a trip to the background and back.
+    const std::string again =
+        "wait-scene LobbyScene 120\nwait 1.5\nwait-gone LoadingView 120\nwait 1\nbackground\nforeground\n"
+        "wait-gone LoadingView 120\nwait 1\nscreenshot store-credited.png\ndump final.json\nquit\n";
+    apptest::AppRun second = playScript(proxy, folder, "again", again);
+    proxy.stop();
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(proxy.count("order/verifyReceipt"), 2);
+    EXPECT_EQ(proxy.serverStarts(), 2);
+    const std::string final = apptest::readFile(folder / "shots" / "final.json");
+    EXPECT_TRUE(shows(final, "4,000")) << "one credit of 1,000 coins on 3,000";
+    EXPECT_TRUE(shows(final, "fault tester"));
+    const std::string settings = settingsFile(folder / "data");
+    EXPECT_EQ(settings.find("transaction="), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<item key=\"firsttime\" value=\"false\"/>"), std::string::npos) << settings;
+}
 
 TEST(FaultInjection, ABattleWhoseReloadFailsGoesOnThroughItsChainToTheFieldMap) {
     playRun(battleReload());
