@@ -38,19 +38,8 @@ bool sendAll(int socket, const std::string& bytes) {
     return true;
 }
 
-std::string statusText(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 404:
-            return "Not Found";
-        case 413:
-            return "Payload Too Large";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
-    }
+const char* statusText(int status) {
+    return status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Status";
 }
 
 std::string head(int status, const std::string& contentType, size_t length) {
@@ -77,25 +66,23 @@ std::string endpointOf(const std::string& path) {
 }  // namespace
 
 const char* faultName(Fault fault) {
-    switch (fault) {
-        case Fault::kServerStopsAfterSaving:
-            return "server stops after saving";
-        case Fault::kServerDown:
-            return "server down";
-        case Fault::kStatus500:
-            return "500";
-        case Fault::kCutConnection:
-            return "connection cut in the body";
-        case Fault::kCutJson:
-            return "JSON cut in half";
-        case Fault::kNotJson:
-            return "not JSON";
-        case Fault::kEmptyBody:
-            return "empty body";
-        case Fault::kHang:
-            return "hang";
-        case Fault::kSlow:
-            return "slow";
+    struct Row {
+        Fault fault;
+        const char* name;
+    };
+    static constexpr Row kNames[] = {
+        {Fault::kServerStopsAfterSaving, "server stops after saving"},
+        {Fault::kServerDown, "server down"},
+        {Fault::kStatus500, "500"},
+        {Fault::kCutConnection, "connection cut in the body"},
+        {Fault::kCutJson, "JSON cut in half"},
+        {Fault::kNotJson, "not JSON"},
+        {Fault::kEmptyBody, "empty body"},
+        {Fault::kHang, "hang"},
+        {Fault::kSlow, "slow"},
+    };
+    for (const Row& row : kNames) {
+        if (row.fault == fault) return row.name;
     }
     return "?";
 }
@@ -330,14 +317,7 @@ bool FaultProxy::handle(int socket, const Request& request) {
         }
     }
     if (rule && onFault) onFault(*rule);
-    if (!rule) {
-        Answer answer = forward(request);
-        if (answer.status == 0) return resetConnection(socket), false;
-        if (!sendAll(socket, head(answer.status, answer.contentType, answer.body.size()) + answer.body))
-            return false;
-        if (answer.status == 200) delivered(request.endpoint, answer.body);
-        return true;
-    }
+    if (!rule) return relay(socket, request);
     auto stopServer = [this, &rule] {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_server) _server->stop();
@@ -378,15 +358,19 @@ bool FaultProxy::handle(int socket, const Request& request) {
         case Fault::kSlow: {
             for (int waited = 0; waited < kSlowMilliseconds && !_stopping; waited += 50)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Answer answer = forward(request);
-            if (answer.status == 0) return resetConnection(socket), false;
-            if (!sendAll(socket, head(answer.status, answer.contentType, answer.body.size()) + answer.body))
-                return false;
-            if (answer.status == 200) delivered(request.endpoint, answer.body);
-            return true;
+            return relay(socket, request);
         }
     }
     return false;
+}
+
+bool FaultProxy::relay(int socket, const Request& request) {
+    Answer answer = forward(request);
+    if (answer.status == 0) return resetConnection(socket), false;
+    if (!sendAll(socket, head(answer.status, answer.contentType, answer.body.size()) + answer.body))
+        return false;
+    if (answer.status == 200) delivered(request.endpoint, answer.body);
+    return true;
 }
 
 FaultProxy::Answer FaultProxy::forward(const Request& request) {

@@ -86,6 +86,8 @@ private:
     void serveConnection(int socket);
     // Applies the rule or passes the request on; false when the connection is to be closed.
     bool handle(int socket, const Request& request);
+    // Passes the request to the server and its answer back whole; false when the connection is done.
+    bool relay(int socket, const Request& request);
     Answer forward(const Request& request);
     bool startServerLocked(std::string* error);
     void delivered(const std::string& endpoint, const std::string& body);
