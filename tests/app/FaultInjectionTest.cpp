@@ -375,14 +375,13 @@ std::string toTheBattle() {
     return script.substr(0, script.find("# With this seed"));
 }
 
-// The battle's own reload fails while the replay runs: OK starts the after-battle chain at once, which
-// leads back to the field map.
-FaultRun battleReload() {
-    FaultRun run{"battle", "", toTheBattle(), {}, ""};
+// The battle's own reload, sent as the replay starts. When it fails, OK starts the after-battle chain at
+// once; when it is late, its answer comes in the middle of the chain, which still counts from the player
+// before the battle. Both lead back to the field map.
+FaultRun battleReload(const char* name, Fault fault) {
+    FaultRun run{name, "", toTheBattle(), {}, ""};
     run.playerName = "battle teste";  // the script's name, cut to twelve characters
-    run.rows = {
-        {{"user/reload", 4, Fault::kStatus500},
-         R"(wait-text "Level up" 60
+    const std::string chain = R"(wait-text "Level up" 60
 wait 1
 screenshot chain-levelup.png
 tap-text OK
@@ -395,8 +394,9 @@ tap-text OK
 wait-scene FieldMapScene 60
 wait 1.5
 wait-gone LoadingView 120
-)"},
-    };
+)";
+    run.rows = {{{"user/reload", 4, fault}, chain}};
+    run.rows[0].noticeShown = fault != Fault::kSlow;
     run.after = "dump final.json\n";
     run.serverTexts = progressOfTheMission;
     return run;
@@ -448,7 +448,11 @@ TEST(FaultInjection, AStorePurchaseWhoseAnswerIsLostIsCreditedOnceAfterTheNextSt
 }
 
 TEST(FaultInjection, ABattleWhoseReloadFailsGoesOnThroughItsChainToTheFieldMap) {
-    playRun(battleReload());
+    playRun(battleReload("battle", Fault::kStatus500));
+}
+
+TEST(FaultInjection, ABattleWhoseReloadIsLateGoesOnThroughItsChainToTheFieldMap) {
+    playRun(battleReload("battle-slow", Fault::kSlow));
 }
 
 TEST(FaultInjection, ANewPlayersNameAndFirstCardsWhoseAnswersAreLostAreTakenAgain) {
