@@ -45,7 +45,7 @@ const char* statusText(int status) {
 std::string head(int status, const std::string& contentType, size_t length) {
     return "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) +
            "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(length) +
-           "\r\nConnection: keep-alive\r\n\r\n";
+           "\r\nConnection: close\r\n\r\n";
 }
 
 // Closes with a reset, as a peer that vanished does.
@@ -217,7 +217,17 @@ void FaultProxy::acceptLoop() {
     }
 }
 
+// One request a connection, answered with "Connection: close": a client quietly sends a request again on
+// a fresh connection when a kept one dies before any answer, which would hide the very fault it was to meet.
 void FaultProxy::serveConnection(int socket) {
+    Request request;
+    if (readRequest(socket, request)) handle(socket, request);
+    ::close(socket);
+    std::lock_guard<std::mutex> lock(_connectionsMutex);
+    std::erase(_openSockets, socket);
+}
+
+bool FaultProxy::readRequest(int socket, Request& request) {
     std::string buffer;
     char chunk[8192];
     auto readMore = [&]() {
@@ -233,56 +243,40 @@ void FaultProxy::serveConnection(int socket) {
         }
         return false;
     };
-    bool open = true;
-    while (open) {
-        size_t end;
-        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (!readMore()) {
-                open = false;
-                break;
-            }
-        }
-        if (!open) break;
-        Request request;
-        std::string headers = buffer.substr(0, end);
-        buffer.erase(0, end + 4);
-        size_t lineEnd = headers.find("\r\n");
-        std::string requestLine = headers.substr(0, lineEnd);
-        size_t space = requestLine.find(' ');
-        request.method = requestLine.substr(0, space);
-        request.path = requestLine.substr(space + 1, requestLine.find(' ', space + 1) - space - 1);
-        request.path = request.path.substr(0, request.path.find('?'));
-        request.endpoint = endpointOf(request.path);
-        size_t length = 0;
-        bool expectsContinue = false;
-        for (size_t at = lineEnd; at != std::string::npos && at < headers.size();) {
-            size_t next = headers.find("\r\n", at + 2);
-            std::string line =
-                headers.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
-            at = next;
-            size_t colon = line.find(':');
-            if (colon == std::string::npos) continue;
-            std::string name = lower(line.substr(0, colon));
-            std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
-            if (name == "content-length") length = std::stoul(value);
-            if (name == "content-type") request.contentType = value;
-            if (name == "expect" && lower(value) == "100-continue") expectsContinue = true;
-        }
-        if (expectsContinue) sendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n");
-        while (buffer.size() < length) {
-            if (!readMore()) {
-                open = false;
-                break;
-            }
-        }
-        if (!open) break;
-        request.body = buffer.substr(0, length);
-        buffer.erase(0, length);
-        open = handle(socket, request);
+    size_t end;
+    while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
+        if (!readMore()) return false;
     }
-    ::close(socket);
-    std::lock_guard<std::mutex> lock(_connectionsMutex);
-    std::erase(_openSockets, socket);
+    std::string headers = buffer.substr(0, end);
+    buffer.erase(0, end + 4);
+    size_t lineEnd = headers.find("\r\n");
+    std::string requestLine = headers.substr(0, lineEnd);
+    size_t space = requestLine.find(' ');
+    request.method = requestLine.substr(0, space);
+    request.path = requestLine.substr(space + 1, requestLine.find(' ', space + 1) - space - 1);
+    request.path = request.path.substr(0, request.path.find('?'));
+    request.endpoint = endpointOf(request.path);
+    size_t length = 0;
+    bool expectsContinue = false;
+    for (size_t at = lineEnd; at != std::string::npos && at < headers.size();) {
+        size_t next = headers.find("\r\n", at + 2);
+        std::string line =
+            headers.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+        at = next;
+        size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = lower(line.substr(0, colon));
+        std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
+        if (name == "content-length") length = std::stoul(value);
+        if (name == "content-type") request.contentType = value;
+        if (name == "expect" && lower(value) == "100-continue") expectsContinue = true;
+    }
+    if (expectsContinue) sendAll(socket, "HTTP/1.1 100 Continue\r\n\r\n");
+    while (buffer.size() < length) {
+        if (!readMore()) return false;
+    }
+    request.body = buffer.substr(0, length);
+    return true;
 }
 
 const FaultRule* FaultProxy::ruleFor(const std::string& endpoint, int nth) const {

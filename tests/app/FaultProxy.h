@@ -84,7 +84,8 @@ private:
 
     void acceptLoop();
     void serveConnection(int socket);
-    // Applies the rule or passes the request on; false when the connection is to be closed.
+    bool readRequest(int socket, Request& request);
+    // Applies the rule or passes the request on; false when the answer did not go out whole.
     bool handle(int socket, const Request& request);
     // Passes the request to the server and its answer back whole; false when the connection is done.
     bool relay(int socket, const Request& request);
