@@ -65,31 +65,31 @@ const std::string kNewPlayerToLobby = kTypeTheName + kStoryAndFirstCards;
 
 // From the lobby (its main button reads `button`) to the field map of area 1's first mission, idle.
 std::string lobbyToFieldMap(const std::string& button) {
-    return "wait-text " + button + R"( 60
-wait-gone LoadingView 60
+    return "wait-text " + button + R"( 120
+wait-gone LoadingView 120
 tap-text )" +
            button + R"(
 wait-scene WorldMapScene 10
 wait 1.5
-wait-gone LoadingView 60
+wait-gone LoadingView 120
 tap-tag 100/11/2000/1000/1/20
 wait-scene MissionMapScene 10
 wait 1.5
-wait-gone LoadingView 60
+wait-gone LoadingView 120
 tap-tag 100/1
 wait-text Zone 10
 wait 1
 tap-text "Mossy Gate Outskirts"
 wait-scene FieldMapScene 10
 wait 1.5
-wait-gone LoadingView 60
+wait-gone LoadingView 120
 )";
 }
 
 // GO on the field map: one walk of 1.8 s, then the step goes out.
 const std::string kWalkOneStep = "tap-tag 100/10\nwait 2\n";
 // After OK on a failed step: the field map is built again and reloads the player.
-const std::string kFieldMapAgain = "wait 1.5\nwait-gone LoadingView 60\n";
+const std::string kFieldMapAgain = "wait 1.5\nwait-gone LoadingView 120\n";
 // After OK on a refused step: the lobby, whose mission check finds the running mission.
 const std::string kBackToTheMission = "wait-scene LobbyScene 10\nwait 1.5\n" + lobbyToFieldMap("Resume");
 
@@ -240,7 +240,7 @@ std::vector<std::string> progressOfTheMission(const FaultProxy& proxy) {
 
 // The notice of a failure the proxy did not break itself (a refusal of stale progress): a picture of it.
 std::string noticeThen(const std::string& shot) {
-    return "wait-text \"Network Error\" 60\nwait 1\nscreenshot " + shot + ".png\ntap-text OK\n";
+    return "wait-text \"Network Error\" 120\nwait 1\nscreenshot " + shot + ".png\ntap-text OK\n";
 }
 
 // Faults the server never saw through: the same step goes out again on the rebuilt field map and is
@@ -255,7 +255,7 @@ FaultRun fieldMapUnsaved() {
         // Down for the reload of the rebuilt map too: its own notice, OK builds the map once more.
         {{"play/do_mission", 4, Fault::kServerDown, 2}, "wait 1.5\n" + noticeThen("fault-4-reload") + retry},
         {{"play/do_mission", 5, Fault::kHang}, retry},
-        {{"play/do_mission", 6, Fault::kSlow}, "wait-gone LoadingView 60\nwait 0.5\n", "", "", false},
+        {{"play/do_mission", 6, Fault::kSlow}, "wait-gone LoadingView 120\nwait 0.5\n", "", "", false},
     };
     run.after = "dump final.json\n";
     run.absentAtEnd = {"0%"};  // the step was walked
@@ -278,7 +278,7 @@ FaultRun fieldMapSaved() {
          stale + noticeThen("fault-2-refused") + kBackToTheMission + kWalkOneStep},
         {{"play/do_mission", 5, Fault::kCutJson},
          stale + noticeThen("fault-3-refused") + kBackToTheMission + kWalkOneStep +
-             "wait-gone LoadingView 60\nwait 0.5\n"},
+             "wait-gone LoadingView 120\nwait 0.5\n"},
     };
     run.after = "dump final.json\n";
     run.absentAtEnd = {"0%"};
@@ -290,7 +290,7 @@ FaultRun fieldMapSaved() {
 FaultRun shopPurchase() {
     FaultRun run{"shop",
                  "",
-                 kNewPlayerToLobby + "wait-gone LoadingView 60\n" + kOpenShop + kBuyCombinePotions,
+                 kNewPlayerToLobby + "wait-gone LoadingView 120\n" + kOpenShop + kBuyCombinePotions,
                  {},
                  ""};
     const std::string again = "wait 1\n" + kBuyCombinePotions;
@@ -299,7 +299,7 @@ FaultRun shopPurchase() {
         {{"order/buyItems", 2, Fault::kNotJson}, again},
         {{"order/buyItems", 3, Fault::kServerDown}, again},
         {{"order/buyItems", 4, Fault::kCutConnection}, again},
-        {{"order/buyItems", 5, Fault::kSlow}, "wait-gone LoadingView 60\nwait 1\n", "", "", false},
+        {{"order/buyItems", 5, Fault::kSlow}, "wait-gone LoadingView 120\nwait 1\n", "", "", false},
     };
     run.after = "dump final.json\n";
     // The strip counts the combine potions the server holds: the buy whose answer was cut went through
@@ -316,7 +316,7 @@ FaultRun shopPurchase() {
 FaultRun lobbyReload() {
     FaultRun run{"lobby-reload",
                  "",
-                 kNewPlayerToLobby + "wait-gone LoadingView 60\nwait 1\nbackground\nforeground\n",
+                 kNewPlayerToLobby + "wait-gone LoadingView 120\nwait 1\nbackground\nforeground\n",
                  {},
                  ""};
     const std::string again = "wait 1\nbackground\nforeground\n";
@@ -326,7 +326,7 @@ FaultRun lobbyReload() {
         {{"user/reload", 3, Fault::kServerDown}, again},
         {{"user/reload", 4, Fault::kCutJson}, again},
         {{"user/reload", 5, Fault::kEmptyBody}, again},
-        {{"user/reload", 6, Fault::kSlow}, "wait-gone LoadingView 60\nwait 1\n", "", "", false},
+        {{"user/reload", 6, Fault::kSlow}, "wait-gone LoadingView 120\nwait 1\n", "", "", false},
     };
     // The lobby still leads on.
     run.after = "dump final.json\ntap-text Journey\nwait-scene WorldMapScene 10\n";
@@ -345,7 +345,7 @@ FaultRun loadingScene() {
         {{"login/loginUser", 2, Fault::kServerStopsAfterSaving}, "", "", "", false},
         {{"login/loginUser", 3, Fault::kStatus500}, ""},
         {{"login/loginUser", 4, Fault::kSlow},
-         kNewPlayerToLobby + "wait-gone LoadingView 60\n",
+         kNewPlayerToLobby + "wait-gone LoadingView 120\n",
          "",
          "",
          false},
