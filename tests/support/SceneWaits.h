@@ -16,9 +16,14 @@ Layer* runningLayer(const SceneHarness& harness) {
     return dynamic_cast<Layer*>(scene->getChildren().at(0));
 }
 
-// Transfers end on their workers; their answers run at the start of the next frame.
+// Transfers end on their workers; their answers run at the start of the next frame. The client counts a
+// transfer out just before it queues the answer, so a count of 0 alone can come a moment early on a busy
+// machine: the scene's loading indicator, which stays until the answer has run, is waited out as well.
 inline void drainRequests(SceneHarness& harness) {
-    harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+    harness.waitFor([&harness] {
+        auto* layer = runningLayer<CommonLayer>(harness);
+        return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
+    });
     harness.frame();
     harness.frame();
 }
