@@ -144,16 +144,6 @@ void CombinationScene::reload() {
     requestUserReload(this);
 }
 
-int CombinationScene::userId() const {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-}
-
-void CombinationScene::send(Endpoint endpoint, const Payload& fields,
-                            void (CombinationScene::*handler)(const Response&)) {
-    RequestEnvelope::send(endpoint, fields, this,
-                          [this, handler](const Response& r) { (this->*handler)(r); });
-}
-
 // ---- the main view and the tabs
 
 void CombinationScene::initMainView() {

@@ -242,10 +242,10 @@ void LoadingScene::goToLobby() {
 // ---- reward claim, reload and promotion rewards
 
 void LoadingScene::requestSetReward() {
-    RequestEnvelope::send(Endpoint::kSetRewardFromGame,
-                          {currentUserId(), 1, VrkLibController::getAppVersion(),
-                           VrkLibController::getDeviceLanguage(), VrkLibController::getBundleID()},
-                          this, [this](const Response& response) { onResponseSetReward(response); });
+    send(Endpoint::kSetRewardFromGame,
+         {userId(), 1, VrkLibController::getAppVersion(), VrkLibController::getDeviceLanguage(),
+          VrkLibController::getBundleID()},
+         &LoadingScene::onResponseSetReward);
 }
 
 void LoadingScene::onResponseSetReward(const Response& response) {
@@ -257,8 +257,7 @@ void LoadingScene::onResponseSetReward(const Response& response) {
 }
 
 void LoadingScene::requestReload() {
-    RequestEnvelope::send(Endpoint::kUserReload, {currentUserId()}, this,
-                          [this](const Response& response) { onResponseReload(response); });
+    send(Endpoint::kUserReload, {userId()}, &LoadingScene::onResponseReload);
 }
 
 void LoadingScene::onResponseReload(const Response& response) {
@@ -342,8 +341,7 @@ void LoadingScene::requestCheckUserName() {
         showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
     }
-    RequestEnvelope::send(Endpoint::kCheckUserName, {currentUserId(), name}, this,
-                          [this](const Response& response) { onResponseCheckUserName(response); });
+    send(Endpoint::kCheckUserName, {userId(), name}, &LoadingScene::onResponseCheckUserName);
 }
 
 void LoadingScene::onResponseCheckUserName(const Response& response) {
