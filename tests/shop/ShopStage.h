@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "Classes/Protocol/UserPacket.h"
@@ -25,17 +25,9 @@
 
 // A scene layer with the lobby bar that counts the foreground reloads it would send, skipping them while
 // the shop shows, as every scene does.
-class ProbeLayer : public CommonLayer {
+class ProbeLayer : public SceneLayerOf<ProbeLayer> {
 public:
-    static ProbeLayer* create() {
-        auto* layer = new ProbeLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void reload() override {
         if (!StaticVars::s_isShowShop) ++reloadRequests;
     }
