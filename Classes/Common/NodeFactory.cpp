@@ -8,6 +8,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "libs/LxLib/ui/LxButton.h"
 
 engine::Scene* sceneWith(engine::Node* layer) {
     engine::Scene* scene = engine::Scene::create();
@@ -53,4 +54,17 @@ engine::Label* bitmapLabel(const char* font, const std::string& text, const engi
     engine::Label* label = engine::Label::createWithBMFont(font, text);
     if (label) label->setAnchorPoint(anchor);
     return label;
+}
+
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below, const std::function<void(LxButton*)>& callback,
+                         int labelZ) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    if (!button) return nullptr;
+    if (engine::Label* label = bitmapLabel(font, text)) {
+        const engine::Size& size = button->getContentSize();
+        label->setPosition(size.width / 2, size.height / 2 - below);
+        button->addChild(label, labelZ);
+    }
+    return button;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -8,10 +9,12 @@ namespace engine {
 class Label;
 class Node;
 class ProgressTimer;
+class Ref;
 class Scene;
 }  // namespace engine
 
 class CommonView;
+class LxButton;
 
 // Small building steps that scenes, views and popups share.
 
@@ -46,3 +49,8 @@ void popIn(engine::Node* frame, float seconds);
 // read.
 engine::Label* bitmapLabel(const char* font, const std::string& text,
                            const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f));
+// A scale-feedback button on a sprite frame with its text centred `below` its middle, at labelZ on the
+// button; null when the frame is missing (a missing font leaves the button bare).
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below, const std::function<void(LxButton*)>& callback,
+                         int labelZ = 1);

@@ -312,16 +312,10 @@ void LoadingScene::showNamePopup() {
         popupView->addChild(_nameBox);
     }
 
-    LxButton* ok = LxButton::createWithSpriteFrameName(
-        this, "c_s_btn.png", [this](LxButton*) { requestCheckUserName(); }, kButtonTypeScale);
-    if (ok) {
-        const Size button = ok->getContentSize();
-        ok->setPosition(frame.width / 2, 15 + button.height / 2);
-        if (Label* label = Label::createWithBMFont(fonts::kOutline25, texts::kOk)) {
-            label->setAnchorPoint(Vec2(0.5f, 0.5f));
-            label->setPosition(button.width / 2, button.height / 2 - 5);
-            ok->addChild(label);
-        }
+    if (LxButton* ok = labelledButton(
+            this, "c_s_btn.png", fonts::kOutline25, texts::kOk, 5,
+            [this](LxButton*) { requestCheckUserName(); }, 0)) {
+        ok->setPosition(frame.width / 2, 15 + ok->getContentSize().height / 2);
         popup->addChild(ok);
     }
 
