@@ -39,6 +39,14 @@ assetgen::Manifest loadSourceManifest() {
     return parsed.manifest;
 }
 
+std::vector<const assetgen::Picture*> everyPicture(const assetgen::Manifest& manifest) {
+    std::vector<const assetgen::Picture*> pictures;
+    for (const auto& picture : manifest.images) pictures.push_back(&picture);
+    for (const auto& sheet : manifest.sheets)
+        for (const auto& frame : sheet.frames) pictures.push_back(&frame);
+    return pictures;
+}
+
 int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,
                 std::string& errors, const std::string& extraArguments) {
     std::string log = outputDir + ".log";
