@@ -120,12 +120,6 @@ protected:
         }
         return out;
     }
-    // Extra top-level members laid into a fixture answer.
-    static std::string withMembers(const fixtures::Answer& answer, const std::string& members) {
-        std::string body = answer.str();
-        body.insert(body.rfind('}'), members);
-        return body;
-    }
     static fixtures::Answer userAnswer(int battlePoints = 2, int battlePotions = 1) {
         return fixtures::okWithUser()
             .set("user_packet.level", 12)
@@ -134,9 +128,9 @@ protected:
     }
     static std::string listAnswer(const std::vector<Opponent>& battle, const std::vector<Opponent>& revenge,
                                   const DailyAndReward& daily, int battlePoints = 2, int battlePotions = 1) {
-        return withMembers(userAnswer(battlePoints, battlePotions),
-                           ",\"arena_packet\":" + opponentsJson(battle) +
-                               ",\"revenge_packet\":" + opponentsJson(revenge) + dailyJson(daily));
+        return fixtures::withMembers(userAnswer(battlePoints, battlePotions),
+                                     ",\"arena_packet\":" + opponentsJson(battle) +
+                                         ",\"revenge_packet\":" + opponentsJson(revenge) + dailyJson(daily));
     }
     static std::string battleAnswer(bool withLog) {
         std::string members = dailyJson({});
@@ -145,7 +139,7 @@ protected:
                 ",\"do_mission_packet\":{\"spot_type\":1,\"battle_win\":1,\"opponent_id\":501,"
                 "\"dragons\":[" +
                 cardJson(1032, 1) + "],\"battle_log\":[]}";
-        return withMembers(userAnswer(1), members);
+        return fixtures::withMembers(userAnswer(1), members);
     }
 
     ArenaScene* open() { return openScene(ArenaScene::scene()); }

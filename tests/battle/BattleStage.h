@@ -42,12 +42,10 @@ protected:
         ASSERT_TRUE(loadCardSheets());
         // The entry reload answers without packets unless a test says otherwise, so the values a test
         // sets stay in place.
-        server.reply("user/reload", okOnly());
+        server.reply("user/reload", fixtures::okWith());
         setUser(7);
         StaticVars::s_isEffectOn = true;
     }
-    static std::string okOnly() { return R"({"result_packet":{"status":0,"title":"","message":""}})"; }
-
     void setUser(int level) {
         UserPacket* user = UserPacket::create();
         user->user_id = kUser;

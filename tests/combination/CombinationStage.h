@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "libs/LxLib/ui/LxButton.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SceneStage.h"
 
 // One card of the player's list as a test sets it up.
@@ -47,7 +48,7 @@ protected:
                 ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet));
             }
         }
-        server.reply("user/reload", ok(""));
+        server.reply("user/reload", fixtures::okWith());
         setUser();
     }
     void setUser(int potions = 10, int cash = 20) {
@@ -115,19 +116,13 @@ protected:
                ",\"enhance_ratio\":\"1.0\",\"value\":" + s(c.value) + ",\"slot_num\":" + s(c.slot) + "}";
     }
     static std::string cardsJson(const std::vector<Card>& cards) {
-        std::string out = "[";
-        for (size_t i = 0; i < cards.size(); ++i) out += (i ? "," : "") + cardJson(cards[i]);
-        return out + "]";
-    }
-    static std::string ok(const std::string& rest) {
-        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
-               "}";
+        return fixtures::jsonArray(cards, cardJson);
     }
     // The answer of a card operation: the cards after it, and the base before and after.
     static std::string operationAnswer(const std::vector<Card>& cards, const Card& before,
                                        const Card& after) {
-        return ok("\"dragon_packet\":" + cardsJson(cards) + ",\"origin_dragon\":" + cardJson(before) +
-                  ",\"current_dragon\":" + cardJson(after));
+        return fixtures::okWith("\"dragon_packet\":" + cardsJson(cards) + ",\"origin_dragon\":" +
+                                cardJson(before) + ",\"current_dragon\":" + cardJson(after));
     }
 
     CombinationScene* open(int tab = 1) {

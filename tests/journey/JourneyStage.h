@@ -130,10 +130,8 @@ protected:
                str(c.strength) + "\",\"slot_num\":\"" + str(c.slot) + "\",\"is_levelup\":\"" +
                str(c.levelup) + "\"}";
     }
-    std::string cardsJson(const std::vector<Card>& list) const {
-        std::string out = "[";
-        for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + cardJson(list[i]);
-        return out + "]";
+    static std::string cardsJson(const std::vector<Card>& list) {
+        return fixtures::jsonArray(list, cardJson);
     }
     static std::string missionJson(const Mission& m) {
         return "{\"mission_id\":\"" + str(m.id) + "\",\"mission_name\":\"" + m.name +

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/lobby/CardStage.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/SceneStage.h"
 #include "tests/support/ScriptedHost.h"
 
@@ -41,11 +42,9 @@ protected:
         std::filesystem::remove_all(writable);
         std::filesystem::create_directories(writable);
         engine::FileUtils::getInstance()->setWritablePath(writable);
-        server.reply("play/check_mission", R"({"result_packet":{"status":0,"title":"","message":""}})");
-        server.reply("check/checkPromotion",
-                     R"({"result_packet":{"status":0,"title":"","message":""},"promotion_packet":[]})");
-        server.reply("check/checkEvent",
-                     R"({"result_packet":{"status":0,"title":"","message":""},"event_notice":[]})");
+        server.reply("play/check_mission", fixtures::okWith());
+        server.reply("check/checkPromotion", fixtures::okWith(R"("promotion_packet":[])"));
+        server.reply("check/checkEvent", fixtures::okWith(R"("event_notice":[])"));
     }
     void setUser(int level, int slotSize, int gotFirstDragon = 1, int newsCount = 0) {
         UserPacket* user = UserPacket::create();
@@ -93,13 +92,7 @@ protected:
                std::to_string(row.value) + "\",\"slot_num\":\"" + std::to_string(row.slot) + "\"}";
     }
     static std::string cardsJson(const std::vector<OwnedCard>& rows) {
-        std::string out = "[";
-        for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + cardJson(rows[i]);
-        return out + "]";
-    }
-    static std::string okWith(const std::string& rest) {
-        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
-               "}";
+        return fixtures::jsonArray(rows, cardJson);
     }
 
     LobbyScene* open() {

@@ -76,8 +76,8 @@ protected:
             listJson += std::string(i > 1 ? "," : "") + cardJson(i, 5);
         }
         StaticVars::setLoginDragonPacket(list);
-        reloadAnswer =
-            withMembers(userAnswer(cash, bronze, silver, gold), ",\"dragon_packet\":" + listJson + "]");
+        reloadAnswer = fixtures::withMembers(userAnswer(cash, bronze, silver, gold),
+                                             ",\"dragon_packet\":" + listJson + "]");
         server.reply("user/reload", reloadAnswer);
     }
     static fixtures::Answer userAnswer(int cash, int bronze, int silver, int gold) {
@@ -88,11 +88,6 @@ protected:
             .set("user_packet.item_5", silver)
             .set("user_packet.item_6", gold);
     }
-    static std::string withMembers(const fixtures::Answer& answer, const std::string& members) {
-        std::string body = answer.str();
-        body.insert(body.rfind('}'), members);
-        return body;
-    }
     // A summon answer: the purse after it and the cards it brings (none: no build packet at all).
     static std::string summonAnswer(int bronze, const std::vector<int>& levels, bool withBuild = true) {
         std::string build = "[";
@@ -101,7 +96,7 @@ protected:
         build += "]";
         std::string members = ",\"dragon_packet\":" + build;
         if (withBuild) members += ",\"build_packet\":" + build;
-        return withMembers(userAnswer(100, bronze, 1, 1), members);
+        return fixtures::withMembers(userAnswer(100, bronze, 1, 1), members);
     }
 
     SummonScene* open() { return openScene(SummonScene::scene()); }
