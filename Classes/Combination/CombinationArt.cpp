@@ -13,14 +13,7 @@ namespace CombinationArt {
 
 Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
                 const Vec2& anchor, const Color3B& color, int z) {
-    if (!parent) return nullptr;
-    Label* label = Label::createWithBMFont(font, text);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    label->setColor(color);
-    parent->addChild(label, z);
-    return label;
+    return addBitmapLabel(parent, font, text, position, anchor, color, z);
 }
 
 Sprite* addSprite(Node* parent, const std::string& name, const Vec2& position, int z, bool file) {

@@ -56,6 +56,17 @@ engine::Label* bitmapLabel(const char* font, const std::string& text, const engi
     return label;
 }
 
+engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std::string& text,
+                              const engine::Vec2& position, const engine::Vec2& anchor,
+                              const engine::Color3B& color, int z) {
+    engine::Label* label = parent ? bitmapLabel(font, text, anchor) : nullptr;
+    if (!label) return nullptr;
+    label->setPosition(position);
+    label->setColor(color);
+    parent->addChild(label, z);
+    return label;
+}
+
 LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
                          const std::string& text, float below, const std::function<void(LxButton*)>& callback,
                          int labelZ) {

@@ -22,12 +22,7 @@ LobbyPopupView* open(CommonLayer* layer, const std::string& frame, int z, int ta
 
 Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
                 const Vec2& anchor) {
-    Label* label = parent ? Label::createWithBMFont(font, text) : nullptr;
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, 2);
-    return label;
+    return addBitmapLabel(parent, font, text, position, anchor, Color3B::WHITE, 2);
 }
 
 Label* addTitle(Sprite* frame, const std::string& title) {
