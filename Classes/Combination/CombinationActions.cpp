@@ -33,7 +33,6 @@
 using namespace engine;
 using namespace CombinationRules;
 using CombinationArt::addLabel;
-using CombinationArt::addSprite;
 
 namespace {
 

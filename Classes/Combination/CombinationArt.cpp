@@ -16,15 +16,6 @@ Label* addLabel(Node* parent, const char* font, const std::string& text, const V
     return addBitmapLabel(parent, font, text, position, anchor, color, z);
 }
 
-Sprite* addSprite(Node* parent, const std::string& name, const Vec2& position, int z, bool file) {
-    if (!parent) return nullptr;
-    Sprite* sprite = file ? Sprite::create(name) : Sprite::createWithSpriteFrameName(name);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
 ProgressTimer* addBar(Node* parent, const char* background, const char* bar, const Vec2& position,
                       float percent) {
     Sprite* holder = addSprite(parent, background, position, 1);

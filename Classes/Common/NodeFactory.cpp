@@ -67,6 +67,17 @@ engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std:
     return label;
 }
 
+engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
+                          bool file) {
+    if (!parent) return nullptr;
+    engine::Sprite* sprite =
+        file ? engine::Sprite::create(name) : engine::Sprite::createWithSpriteFrameName(name);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
 LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
                          const std::string& text, float below, const std::function<void(LxButton*)>& callback,
                          int labelZ) {

@@ -12,6 +12,7 @@ class Node;
 class ProgressTimer;
 class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 class CommonView;
@@ -56,6 +57,10 @@ engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std:
                               const engine::Vec2& position,
                               const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
                               const engine::Color3B& color = engine::Color3B::WHITE, int z = 0);
+// A sprite of a loaded frame, or with `file` a loose picture, centred at the position on the parent at z;
+// null (and nothing added) when the parent or the picture is missing.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
+                          bool file = false);
 // A scale-feedback button on a sprite frame with its text centred `below` its middle, at labelZ on the
 // button; null when the frame is missing (a missing font leaves the button bare).
 LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,

@@ -7,6 +7,7 @@
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -30,7 +31,6 @@ using namespace engine;
 using namespace CombinationRules;
 using CombinationArt::addBar;
 using CombinationArt::addLabel;
-using CombinationArt::addSprite;
 
 namespace {
 
