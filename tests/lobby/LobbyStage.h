@@ -19,6 +19,7 @@
 #include "tests/lobby/CardStage.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SceneStage.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedHost.h"
 
 // One card of the player's list as the tests set it up.
@@ -36,11 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadCardSheets());
-        const char* tmp = std::getenv("ORVANTA_TEST_TMP");
-        writable = std::string(tmp ? tmp : "/tmp") + "/lobby-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(writable);
-        std::filesystem::create_directories(writable);
+        writable = freshTestFolder("lobby").string() + "/";
         engine::FileUtils::getInstance()->setWritablePath(writable);
         server.reply("play/check_mission", fixtures::okWith());
         server.reply("check/checkPromotion", fixtures::okWith(R"("promotion_packet":[])"));
