@@ -45,18 +45,15 @@ void PopupView::addButtons(const std::vector<Choice>& choices) {
     const Size frame = _frame->getContentSize();
     for (size_t i = 0; i < choices.size(); ++i) {
         auto callback = choices[i].callback;
-        LxButton* button = LxButton::createWithSpriteFrameName(
-            this, "c_s_btn.png", [this, callback](LxButton*) { close(callback); }, kButtonTypeScale);
+        LxButton* button = labelledButton(
+            this, "c_s_btn.png", fonts::kOutline25, choices[i].text, 5,
+            [this, callback](LxButton*) { close(callback); }, 0);
         if (!button) continue;
         const Size size = button->getContentSize();
         // One button sits in the middle; two sit side by side around it.
         float x = frame.width / 2;
         if (choices.size() == 2) x += (i == 0 ? -1 : 1) * (size.width / 2 + kButtonGap);
         button->setPosition(x, kButtonBottom + size.height / 2);
-        if (Label* label = Label::createWithBMFont(fonts::kOutline25, choices[i].text)) {
-            label->setPosition(size.width / 2, size.height / 2 - 5);
-            button->addChild(label);
-        }
         _frame->addChild(button);
         _buttons.push_back(button);
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Classes/AppDelegate.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Scenes/LoadingScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
@@ -40,17 +40,9 @@ void setAllSwitches(bool value) {
 }
 
 // A scene layer that counts the reloads it is asked for.
-class CountingLayer : public CommonLayer {
+class CountingLayer : public SceneLayerOf<CountingLayer> {
 public:
-    static CountingLayer* create() {
-        auto* layer = new CountingLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void reload() override { ++reloads; }
     int reloads = 0;
 };

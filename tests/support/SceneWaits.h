@@ -28,15 +28,22 @@ inline void drainRequests(SceneHarness& harness) {
     harness.frame();
 }
 
-// Runs until no request is out and the scene shows no loading indicator, then lets the answers run.
+// Waits, without letting game time pass, until no request is out and the running layer (when it is of the
+// class) shows no loading indicator.
 template <class Layer>
-bool settle(SceneHarness& harness) {
-    bool quiet = harness.waitFor([&harness] {
+bool quiet(SceneHarness& harness) {
+    return harness.waitFor([&harness] {
         Layer* layer = runningLayer<Layer>(harness);
         return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
     });
+}
+
+// Runs until no request is out and the scene shows no loading indicator, then lets the answers run.
+template <class Layer>
+bool settle(SceneHarness& harness) {
+    const bool done = quiet<Layer>(harness);
     drainRequests(harness);
-    return quiet;
+    return done;
 }
 
 }  // namespace scenewaits

@@ -6,7 +6,7 @@
 #include "Classes/Common/LoadingView.h"
 #include "Classes/Common/NetworkError.h"
 #include "Classes/Common/PopupView.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -21,26 +21,15 @@ using namespace engine;
 namespace {
 
 // A bare scene layer with one full-width button behind everything, to see which touches reach the scene.
-class PlainLayer : public CommonLayer {
+class PlainLayer : public SceneLayerOf<PlainLayer> {
 public:
-    static PlainLayer* create() {
-        auto* layer = new PlainLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-    bool init() override {
-        if (!CommonLayer::init()) return false;
+    void initMainView() {
         isLobbyBar = false;
         Size size = getRoot()->getContentSize();
         sceneButton = LxButton::create(
             this, size, [this](LxButton*) { ++sceneTaps; }, kButtonTypePlain);
         sceneButton->setPosition(size.width / 2, size.height / 2);
         getRoot()->addChild(sceneButton);
-        return true;
     }
     void onEnter() override {
         isLobbyBar = false;
