@@ -16,9 +16,9 @@ Layer* runningLayer(const SceneHarness& harness) {
     return dynamic_cast<Layer*>(scene->getChildren().at(0));
 }
 
-// Transfers end on their workers; their answers run at the start of the next frame. The client counts a
-// transfer out just before it queues the answer, so a count of 0 alone can come a moment early on a busy
-// machine: the scene's loading indicator, which stays until the answer has run, is waited out as well.
+// Transfers end on the client's transfer thread; their answers run at the start of the next frame, and the
+// client counts a request out only when its answer runs. The scene's loading indicator is waited out as
+// well, for answers that start a next request.
 inline void drainRequests(SceneHarness& harness) {
     harness.waitFor([&harness] {
         auto* layer = runningLayer<CommonLayer>(harness);
