@@ -129,6 +129,32 @@ TEST_F(PopupTest, TheMessageCentresBetweenTheButtonsAndTheTitleBand) {
     }
 }
 
+TEST_F(PopupTest, AMessageTooTallForItsSpaceIsDrawnSmallerBetweenTheButtonsAndTheTitle) {
+    const std::string longest =
+        "List your enemy on the black list.\nReward will be given when revenge succeeds.\n"
+        "Do you want to list the opponent on the black list?\nOne more line.\nAnd another one.";
+    for (const std::string& message : {std::string("Short"), longest}) {
+        SCOPED_TRACE(message);
+        layer->showPopupYN(
+            "Defeated", message, [] {}, [] {});
+        PopupView* popup = harness.topPopup();
+        ASSERT_NE(nullptr, popup);
+        Label* label = popup->getMessageLabel();
+        ASSERT_NE(nullptr, label);
+        const Size frame = popup->getFrame()->getContentSize();
+        LxButton* yes = popup->getButtons().at(0);
+        const float space = frame.height - 7 - 35 - (yes->getPositionY() + yes->getContentSize().height / 2);
+        const float drawnHeight = label->getContentSize().height * label->getScaleY();
+        EXPECT_LE(drawnHeight, space + 0.5f);
+        EXPECT_LE(label->getContentSize().width * label->getScaleX(), frame.width - 60 + 0.5f);
+        if (message == "Short")
+            EXPECT_FLOAT_EQ(1.0f, label->getScale());
+        else
+            EXPECT_LT(label->getScale(), 1.0f);
+        harness.pressPopupButton("NO");
+    }
+}
+
 TEST_F(PopupTest, YesAndNoSitSideBySideAndRunTheirOwnCallbacks) {
     std::vector<std::string> ran;
     layer->showPopupYN(
