@@ -109,3 +109,9 @@ void fitWrappedLabel(engine::Label* label, float lineWidth, float height) {
     fits(low);
     label->setScale(low);
 }
+
+void fitLabelWidth(engine::Label* label, float width) {
+    if (!label || width <= 0) return;
+    const float needed = label->getContentSize().width;
+    label->setScale(needed > width ? width / needed : 1.0f);
+}

@@ -61,6 +61,8 @@ engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std:
 // that fits, wrapped at the matching wider width, so it fills the box without leaving it. A label that fits
 // keeps its scale of 1.
 void fitWrappedLabel(engine::Label* label, float lineWidth, float height);
+// Draws a one-line label smaller when it is wider than `width`; one that fits keeps its scale.
+void fitLabelWidth(engine::Label* label, float width);
 // A sprite of a loaded frame, or with `file` a loose picture, centred at the position on the parent at z;
 // null (and nothing added) when the parent or the picture is missing.
 engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
