@@ -18,13 +18,10 @@ struct SdlRenderer::TextureEntry {
     SDL_Texture* sdlTexture;
     unsigned version;
     unsigned serial;  // new with every upload into sdlTexture
+    bool opaque;      // every texel fully opaque: untinted-alpha quads of it can be copied, not blended
 };
 
 namespace {
-
-SDL_BlendMode sdlBlend(QuadCommand::Blend blend) {
-    return blend == QuadCommand::Blend::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
 
 constexpr int kQuadTriangles[6] = {QuadCommand::kBottomLeft, QuadCommand::kBottomRight,
                                    QuadCommand::kTopRight,   QuadCommand::kBottomLeft,
@@ -70,6 +67,19 @@ QuadVertex pointOf(const QuadVertex (&v)[4], float s, float t) {
     point.texCoord = mix(v[QuadCommand::kBottomLeft].texCoord, v[QuadCommand::kBottomRight].texCoord,
                          v[QuadCommand::kTopRight].texCoord, v[QuadCommand::kTopLeft].texCoord);
     return point;
+}
+
+// True when no texel of the picture lets anything through; SDL copies such pictures many times faster than
+// it blends them, with the same result.
+bool isOpaque(const SDL_Surface* surface) {
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
 }
 
 bool isEmpty(const SDL_Rect& r) {
@@ -211,6 +221,7 @@ SdlRenderer::TextureEntry* SdlRenderer::textureFor(Texture2D* texture) {
         if (surface && SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
             entry->version = texture->getSurfaceVersion();
             entry->serial = _nextSerial++;
+            entry->opaque = isOpaque(surface);
             return entry;
         }
     }
@@ -234,8 +245,10 @@ SdlRenderer::TextureEntry* SdlRenderer::textureFor(Texture2D* texture) {
         entry->sdlTexture = made;
         entry->version = texture->getSurfaceVersion();
         entry->serial = _nextSerial++;
+        entry->opaque = isOpaque(surface);
     } else {
-        entry = new TextureEntry{this, texture, made, texture->getSurfaceVersion(), _nextSerial++};
+        entry = new TextureEntry{this,          texture,          made, texture->getSurfaceVersion(),
+                                 _nextSerial++, isOpaque(surface)};
         _entries.insert(entry);
         texture->setBackendHandle(this, entry, [](void* handle) {
             auto* dying = static_cast<TextureEntry*>(handle);
@@ -401,15 +414,22 @@ void SdlRenderer::paint(size_t first, const SDL_Rect& area) {
         if (isEmpty(intersection(quad.bounds, area))) continue;
         const SDL_Rect clip = quad.clipped ? intersection(quad.clip, area) : area;
         SDL_Texture* sdlTexture = quad.entry ? quad.entry->sdlTexture : nullptr;
+        const SDL_BlendMode blend = blendFor(quad);
         if (!_vertices.empty() &&
-            (sdlTexture != _batchSdlTexture || quad.blend != _batchBlend || !(clip == _batchClip)))
+            (sdlTexture != _batchSdlTexture || blend != _batchBlend || !(clip == _batchClip)))
             sendBatch();
         _batchSdlTexture = sdlTexture;
-        _batchBlend = quad.blend;
+        _batchBlend = blend;
         _batchClip = clip;
         paintQuad(quad, sdlTexture);
     }
     sendBatch();
+}
+
+SDL_BlendMode SdlRenderer::blendFor(const Gathered& quad) {
+    if (quad.blend == QuadCommand::Blend::kAdditive) return SDL_BLENDMODE_ADD;
+    const bool letsThrough = !quad.entry || !quad.entry->opaque || quad.color.a != 255;
+    return letsThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
 }
 
 void SdlRenderer::paintQuad(const Gathered& quad, SDL_Texture* sdlTexture) {
@@ -465,9 +485,8 @@ int SdlRenderer::batchQuads() const {
 void SdlRenderer::sendBatch() {
     if (_vertices.empty()) return;
     applyClip(&_batchClip);
-    SDL_BlendMode blend = sdlBlend(_batchBlend);
-    if (_batchSdlTexture) SDL_SetTextureBlendMode(_batchSdlTexture, blend);
-    SDL_SetRenderDrawBlendMode(_renderer, blend);
+    if (_batchSdlTexture) SDL_SetTextureBlendMode(_batchSdlTexture, _batchBlend);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
     if (SDL_RenderGeometry(_renderer, _batchSdlTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            _indices.data(), static_cast<int>(_indices.size())) != 0) {
         ++_refusedBatches;

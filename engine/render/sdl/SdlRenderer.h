@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL_blendmode.h>
 #include <SDL_rect.h>
 
 #include <atomic>
@@ -94,6 +95,7 @@ private:
     // Paints the gathered quads from `first` on that reach into the area, clipped to it.
     void paint(size_t first, const SDL_Rect& area);
     void paintQuad(const Gathered& quad, SDL_Texture* sdlTexture);
+    static SDL_BlendMode blendFor(const Gathered& quad);
     void present();
     static int watchWindow(void* self, SDL_Event* event);
     // Adds one quad's vertices and triangles (four around the centre with `fan`) to the batch.
@@ -125,7 +127,7 @@ private:
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     SDL_Texture* _batchSdlTexture = nullptr;
-    QuadCommand::Blend _batchBlend = QuadCommand::Blend::kAlpha;
+    SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
     SDL_Rect _batchClip{0, 0, 0, 0};
     int _geometryCalls = 0;
     int _refusedBatches = 0;
