@@ -39,6 +39,9 @@ public:
     virtual void endFrame() {}
 
     virtual void drawQuad(const QuadCommand& quad) = 0;
+    // A quad its node keeps as it is until the node draws again or goes away: a backend may refer to it
+    // instead of copying it.
+    virtual void drawKeptQuad(const QuadCommand& quad) { drawQuad(quad); }
     // Runs func now, between the draws submitted before and after it.
     virtual void addCustomCommand(const Node* node, const std::function<void()>& func);
 

@@ -248,7 +248,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     _drawnQuad.texture = _texture.get();
     _drawnQuad.blend = _blend;
     _drawnQuad.color = Color4B(_displayedColor, _displayedOpacity);
-    renderer->drawQuad(_drawnQuad);
+    renderer->drawKeptQuad(_drawnQuad);
 }
 
 }  // namespace engine

@@ -102,10 +102,10 @@ TEST_F(NodeSpriteTest, SpriteDrawsTintedAndFadedAtItsWorldPlace) {
     frame();
     const HeadlessDraw* draw = headless()->findQuad(sprite);
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(draw->quad.texture, sprite->getTexture());
-    EXPECT_EQ(draw->quad.color, Color4B(200, 100, 50, 128));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kBottomLeft].position, Vec2(68, 84));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kTopRight].position, Vec2(132, 116));
+    EXPECT_EQ(draw->quad->texture, sprite->getTexture());
+    EXPECT_EQ(draw->quad->color, Color4B(200, 100, 50, 128));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kBottomLeft].position, Vec2(68, 84));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kTopRight].position, Vec2(132, 116));
     EXPECT_EQ(headless()->findQuad(empty), nullptr) << "an empty sprite is only a hit area";
     EXPECT_EQ(empty->getBoundingBox(), Rect(-20, -20, 40, 40));
 }
@@ -178,9 +178,9 @@ void expectDrawnAt(const Sprite* sprite, const AffineTransform& world) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const Vec2 expected = world.apply(sprite->getLocalQuad()[i].position);
-        EXPECT_NEAR(draw->quad.vertices[i].position.x, expected.x, 1e-3);
-        EXPECT_NEAR(draw->quad.vertices[i].position.y, expected.y, 1e-3);
-        EXPECT_EQ(draw->quad.vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
+        EXPECT_NEAR(draw->quad->vertices[i].position.x, expected.x, 1e-3);
+        EXPECT_NEAR(draw->quad->vertices[i].position.y, expected.y, 1e-3);
+        EXPECT_EQ(draw->quad->vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
     sprite->setOpacity(90);
     sprite->setColor(Color3B(1, 2, 3));
     frame();
-    EXPECT_EQ(headless()->findQuad(sprite)->quad.color, Color4B(1, 2, 3, 90));
+    EXPECT_EQ(headless()->findQuad(sprite)->quad->color, Color4B(1, 2, 3, 90));
 
     // A container that hands its children another transform on every frame, without any flag.
     ShiftingHolder* holder = ShiftingHolder::create();
