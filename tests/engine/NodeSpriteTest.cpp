@@ -170,6 +170,25 @@ private:
     float _shift = 0;
 };
 
+// Leaves its children out of frames while culling, but still works out its own place, as a list does
+// with rows out of view.
+class CullingHolder : public Node {
+public:
+    static CullingHolder* create() {
+        auto* holder = new CullingHolder();
+        holder->init();
+        return static_cast<CullingHolder*>(holder->autorelease());
+    }
+    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags) override {
+        if (culling) {
+            processParentFlags(parentTransform, flags);
+            return;
+        }
+        Node::visit(renderer, parentTransform, flags);
+    }
+    bool culling = false;
+};
+
 // The four corners as the last frame recorded them, against the ones worked out afresh from the tree.
 void expectDrawnAt(const Sprite* sprite, const AffineTransform& world) {
     const HeadlessDraw* draw =
@@ -201,6 +220,15 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
     grand->addChild(parent);
     parent->addChild(sprite);
     sprite->setPosition(40, 20);
+    CullingHolder* list = CullingHolder::create();
+    list->setPosition(300, 10);
+    scene->addChild(list);
+    auto moveTo = [sprite](Node* holder) {
+        sprite->retain();
+        sprite->removeFromParent();
+        holder->addChild(sprite);
+        sprite->release();
+    };
     const struct {
         const char* name;
         std::function<void()> change;
@@ -227,6 +255,24 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
              sprite->release();
          }},
         {"that parent moved", [&] { elsewhere->setPosition(77, -3); }},
+        {"that parent moved while the sprite was hidden",
+         [&] {
+             sprite->setVisible(false);
+             frame();
+             elsewhere->setPosition(10, 90);
+             frame();
+             sprite->setVisible(true);
+         }},
+        {"moved into a list", [&] { moveTo(list); }},
+        {"the list moved while it culled the sprite",
+         [&] {
+             list->culling = true;
+             frame();
+             list->setPosition(-60, 25);
+             frame();
+             list->culling = false;
+         }},
+        {"back under the first parent, which has not moved since", [&] { moveTo(parent); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
