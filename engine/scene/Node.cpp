@@ -633,15 +633,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     sortOwnChildren();
-    const size_t count = _children.size();
     size_t i = 0;
-    for (; i < count; ++i) {
+    for (; i < _children.size(); ++i) {
         Node* child = _children.at(i);
         if (child->_localZOrder >= 0) break;
         child->visit(renderer, _modelViewTransform, flags);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < count; ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

@@ -51,7 +51,11 @@ public:
     virtual const Vector<Node*>& getChildren() const { return _children; }
     virtual ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
 
-    virtual void setParent(Node* parent) { _parent = parent; }
+    // A new parent means a new world place, whatever the transforms compare like.
+    virtual void setParent(Node* parent) {
+        _parent = parent;
+        _transformUpdated = true;
+    }
     virtual Node* getParent() { return _parent; }
     virtual const Node* getParent() const { return _parent; }
 
