@@ -69,9 +69,8 @@ TEST(Ref, RefPtrOwnsOneReference) {
 }
 
 TEST(Geometry, TransformsComposeAndInvert) {
-    AffineTransform t = AffineTransform::translation(10, 20)
-                            .concat(AffineTransform::rotation(90))
-                            .concat(AffineTransform::scale(2, 3));
+    AffineTransform t = AffineTransform::translation(10, 20).concat(AffineTransform::rotation(90)).concat(
+        AffineTransform::scale(2, 3));
     Vec2 p = t.apply(Vec2(1, 1));
     // scale to (2,3), rotate 90 degrees clockwise to (3,-2), move by (10,20)
     EXPECT_NEAR(p.x, 13, 1e-4);
