@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -109,6 +110,7 @@ void Director::setNextScene() {
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
     if (_runningScene) _runningScene->release();
+    _sceneLeft = _sceneLeft || (_runningScene && !newTransition);
     _runningScene = next.get();
     _runningScene->retain();
     if (!runningIsTransition) {
@@ -175,6 +177,8 @@ void Director::mainLoop(float dt) {
     if (!_animating) return;
     drawScene(dt);
     AutoreleasePool::current().clear();
+    // The pictures only the scene gone showed cost nothing until a scene shows them again.
+    if (std::exchange(_sceneLeft, false)) TextureCache::getInstance()->releaseUnusedPixels();
 }
 
 void Director::drawScene(float dt) {

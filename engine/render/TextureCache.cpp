@@ -45,9 +45,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     if (Texture2D* cached = _textures.at(full)) return cached;
 
-    Texture2D* texture = Texture2D::createWithFile(full);
+    std::string why;
+    Texture2D* texture = Texture2D::createWithFile(full, &why);
     if (!texture) {
-        log("TextureCache: cannot decode image: %s", path.c_str());
+        log("TextureCache: cannot decode image: %s (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     _textures.insert(full, texture);
@@ -86,6 +87,13 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+}
+
+void TextureCache::releaseUnusedPixels() {
+    for (const std::string& key : _textures.keys()) {
+        Texture2D* texture = _textures.at(key);
+        if (texture->getReferenceCount() == 1) texture->releasePixels();
+    }
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -17,7 +17,8 @@ public:
     static TextureCache* getInstance();
     static void destroyInstance();
 
-    // Finds the file through FileUtils and decodes PNG or JPG; null and one log line when it cannot.
+    // Finds the PNG or JPEG through FileUtils and reads its size (the pixels come when it is first drawn);
+    // null and one log line when it cannot.
     Texture2D* addImage(const std::string& path);
     // Keeps a picture made in memory under the key; the surface is taken over.
     Texture2D* addImage(SDL_Surface* surface, const std::string& key);
@@ -29,6 +30,9 @@ public:
     void removeAllTextures();
     // Drops the textures nothing else holds.
     void removeUnusedTextures();
+    // Keeps them, but lets the pixels of those from files go, with every backend's copy (a scene change:
+    // the pictures of the scene gone cost nothing until shown again).
+    void releaseUnusedPixels();
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
