@@ -178,7 +178,9 @@ void Director::mainLoop(float dt) {
     drawScene(dt);
     AutoreleasePool::current().clear();
     // The pictures only the scene gone showed cost nothing until a scene shows them again.
-    if (std::exchange(_sceneLeft, false)) TextureCache::getInstance()->releaseUnusedPixels();
+    if (std::exchange(_sceneLeft, false))
+        TextureCache::getInstance()->releaseUnusedPixels(
+            SpriteFrameCache::getInstance()->countIdleFrameHolds());
 }
 
 void Director::drawScene(float dt) {

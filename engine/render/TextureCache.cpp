@@ -89,10 +89,12 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
 }
 
-void TextureCache::releaseUnusedPixels() {
-    for (const std::string& key : _textures.keys()) {
-        Texture2D* texture = _textures.at(key);
-        if (texture->getReferenceCount() == 1) texture->releasePixels();
+void TextureCache::releaseUnusedPixels(const std::unordered_map<const Texture2D*, int>& idleHolds) {
+    for (const auto& entry : _textures) {
+        Texture2D* texture = entry.second;
+        auto idle = idleHolds.find(texture);
+        const int idleCount = idle == idleHolds.end() ? 0 : idle->second;
+        if (texture->getReferenceCount() == 1u + static_cast<unsigned>(idleCount)) texture->releasePixels();
     }
 }
 

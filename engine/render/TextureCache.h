@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/Map.h"
 
@@ -30,9 +31,10 @@ public:
     void removeAllTextures();
     // Drops the textures nothing else holds.
     void removeUnusedTextures();
-    // Keeps them, but lets the pixels of those from files go, with every backend's copy (a scene change:
-    // the pictures of the scene gone cost nothing until shown again).
-    void releaseUnusedPixels();
+    // Keeps them, but lets the pixels of those from files go, with every backend's copy (at a scene
+    // change: the pictures of the scene gone cost nothing until shown again). Holds that do not show a
+    // texture (frames only a frame cache keeps) are given per texture and do not count as uses.
+    void releaseUnusedPixels(const std::unordered_map<const Texture2D*, int>& idleHolds = {});
     size_t getTextureCount() const { return _textures.size(); }
 
 private:

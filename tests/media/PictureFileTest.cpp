@@ -16,6 +16,8 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "tests/media/MediaFixture.h"
 
 using namespace engine;
@@ -181,49 +183,84 @@ TEST_F(PictureFileTest, DamagedDataBehindAGoodHeaderDrawsBlankAndIsLoggedOnce) {
     }
 }
 
+// A sheet of two frames, "<prefix>left.png" and "<prefix>right.png", one per half of the picture.
+std::string twoFrameSheet(const std::string& picture, const std::string& prefix) {
+    auto frame = [&prefix](const char* name, int x) {
+        return "<key>" + prefix + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) +
+               ",0},{4,8}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+               "<key>sourceSize</key><string>{4,8}</string></dict>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
+           "version=\"1.0\"><dict><key>frames</key><dict>" +
+           frame("left.png", 0) + frame("right.png", 4) +
+           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
+           "<string>" +
+           picture + "</string></dict></dict></plist>\n";
+}
+
 // After a scene change the pictures only the scene gone showed let go of their pixels and their
-// renderer's copy; those the new scene shows keep theirs; a picture let go draws again when shown.
+// renderer's copy, sheets whose frames only the frame cache keeps included; those the new scene shows
+// keep theirs; a picture let go draws again when shown.
 TEST_F(PictureFileTest, ASceneChangeLetsThePicturesOfTheSceneGoneGo) {
-    writeSolidPng("gone.png", 8, 8, kRed);
-    writeSolidPng("kept.png", 8, 8, kRed);
     auto* director = Director::getInstance();
     director->reset();
+    writeSolidPng("gone.png", 8, 8, kRed);
+    writeSolidPng("kept.png", 8, 8, kRed);
+    writeSolidPng("sheet.png", 8, 8, kRed);
+    writeSolidPng("shown.png", 8, 8, kRed);
+    writeText("sheet.plist", twoFrameSheet("sheet.png", ""));
+    writeText("shown.plist", twoFrameSheet("shown.png", "shown"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("shown.plist"));
     Scene* first = Scene::create();
     Sprite* gone = Sprite::create("gone.png");
     Sprite* kept = Sprite::create("kept.png");
-    ASSERT_TRUE(gone && kept);
+    Sprite* leftHalf = Sprite::createWithSpriteFrameName("left.png");
+    Sprite* shownHalf = Sprite::createWithSpriteFrameName("shownleft.png");
+    ASSERT_TRUE(gone && kept && leftHalf && shownHalf);
     Texture2D* gonePicture = gone->getTexture();
     Texture2D* keptPicture = kept->getTexture();
-    first->addChild(gone);
-    first->addChild(kept);
+    Texture2D* sheet = leftHalf->getTexture();
+    Texture2D* shownSheet = shownHalf->getTexture();
+    for (Node* node : {static_cast<Node*>(gone), static_cast<Node*>(kept), static_cast<Node*>(leftHalf),
+                       static_cast<Node*>(shownHalf)})
+        first->addChild(node);
     director->runWithScene(first);
     director->advance(Director::kFrameSeconds);
     auto renderer = SdlRenderer::createOffscreen(40, 40);
     ASSERT_NE(renderer, nullptr);
-    for (Texture2D* picture : {gonePicture, keptPicture}) {
+    for (Texture2D* picture : {gonePicture, keptPicture, sheet, shownSheet}) {
         drawnCentre(*renderer, picture);
         picture->getSurface();  // as a backend without its own copy keeps it
         ASSERT_TRUE(picture->hasSurface());
         ASSERT_NE(picture->getBackendHandle(renderer.get()), nullptr);
     }
 
+    // The next scene shows the kept picture and the other sheet's second frame.
     Scene* second = Scene::create();
     kept->retain();
     kept->removeFromParent();
     second->addChild(kept);
     kept->release();
+    second->addChild(Sprite::createWithSpriteFrameName("shownright.png"));
     director->replaceScene(second);
     director->advance(Director::kFrameSeconds);
-    EXPECT_FALSE(gonePicture->hasSurface());
-    EXPECT_EQ(gonePicture->getBackendHandle(renderer.get()), nullptr);
-    EXPECT_TRUE(keptPicture->hasSurface());
-    EXPECT_NE(keptPicture->getBackendHandle(renderer.get()), nullptr);
+    for (Texture2D* picture : {gonePicture, sheet}) {
+        EXPECT_FALSE(picture->hasSurface());
+        EXPECT_EQ(picture->getBackendHandle(renderer.get()), nullptr);
+    }
+    for (Texture2D* picture : {keptPicture, shownSheet}) {
+        EXPECT_TRUE(picture->hasSurface());
+        EXPECT_NE(picture->getBackendHandle(renderer.get()), nullptr);
+    }
 
-    // Still in the cache under its name, with its size, and drawn again from its file.
+    // Still in the caches under their names, with their sizes, and drawn again from their files.
     Texture2D* again = TextureCache::getInstance()->addImage("gone.png");
     EXPECT_EQ(again, gonePicture);
     EXPECT_EQ(again->getPixelsWide(), 8);
     EXPECT_EQ(drawnCentre(*renderer, again), kRed);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("left.png")->getTexture(), sheet);
+    EXPECT_EQ(drawnCentre(*renderer, sheet), kRed);
     director->reset();
 }
 
