@@ -98,6 +98,12 @@ void TextureCache::releaseUnusedPixels(const std::unordered_map<const Texture2D*
     }
 }
 
+void TextureCache::releasePixelsExcept(const std::unordered_set<const Texture2D*>& shown) {
+    for (const auto& entry : _textures) {
+        if (!shown.count(entry.second)) entry.second->releasePixels();
+    }
+}
+
 void TextureCache::removeUnusedTextures() {
     for (const std::string& key : _textures.keys()) {
         if (_textures.at(key)->getReferenceCount() == 1) _textures.erase(key);

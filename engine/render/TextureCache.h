@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Map.h"
 
@@ -35,6 +36,9 @@ public:
     // change: the pictures of the scene gone cost nothing until shown again). Holds that do not show a
     // texture (frames only a frame cache keeps) are given per texture and do not count as uses.
     void releaseUnusedPixels(const std::unordered_map<const Texture2D*, int>& idleHolds = {});
+    // The same for every picture from a file but the given ones, held or not (the scene going out of a
+    // transition is no longer drawn; the one coming in shows these).
+    void releasePixelsExcept(const std::unordered_set<const Texture2D*>& shown);
     size_t getTextureCount() const { return _textures.size(); }
 
 private:

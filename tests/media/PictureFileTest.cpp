@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/core/TransitionFade.h"
 #include "engine/render/PictureFile.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -261,6 +263,37 @@ TEST_F(PictureFileTest, ASceneChangeLetsThePicturesOfTheSceneGoneGo) {
     EXPECT_EQ(drawnCentre(*renderer, again), kRed);
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("left.png")->getTexture(), sheet);
     EXPECT_EQ(drawnCentre(*renderer, sheet), kRed);
+    director->reset();
+}
+
+// Half-way through a fade the scene going out is no longer drawn: its pictures let their pixels go at
+// once, before the scene coming in is drawn, except those the new scene shows too.
+TEST_F(PictureFileTest, HalfWayThroughAFadeOnlyTheComingScenesPicturesStay) {
+    auto* director = Director::getInstance();
+    director->reset();
+    for (const char* name : {"old.png", "both.png", "new.png"}) writeSolidPng(name, 8, 8, kRed);
+    Scene* going = Scene::create();
+    RefPtr<Scene> coming(Scene::create());
+    Sprite* old = Sprite::create("old.png");
+    Sprite* both = Sprite::create("both.png");
+    ASSERT_TRUE(old && both);
+    going->addChild(old);
+    going->addChild(both);
+    coming->addChild(Sprite::create("both.png"));
+    coming->addChild(Sprite::create("new.png"));
+    director->runWithScene(going);
+    director->advance(Director::kFrameSeconds);
+    auto renderer = SdlRenderer::createOffscreen(40, 40);
+    ASSERT_NE(renderer, nullptr);
+    for (Sprite* sprite : {old, both}) drawnCentre(*renderer, sprite->getTexture());
+
+    director->replaceScene(TransitionFade::create(1.0f, coming.get(), Color3B::BLACK));
+    director->advance(0.3f);
+    EXPECT_NE(old->getTexture()->getBackendHandle(renderer.get()), nullptr);
+    director->advance(0.3f);
+    EXPECT_EQ(old->getTexture()->getBackendHandle(renderer.get()), nullptr);
+    EXPECT_NE(both->getTexture()->getBackendHandle(renderer.get()), nullptr);
+    EXPECT_EQ(drawnCentre(*renderer, old->getTexture()), kRed);
     director->reset();
 }
 
