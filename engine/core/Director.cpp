@@ -109,8 +109,8 @@ void Director::setNextScene() {
         _runningScene->onExit();
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
-    if (_runningScene) _runningScene->release();
     _sceneLeft = _sceneLeft || (_runningScene && !newTransition);
+    if (_runningScene) _runningScene->release();
     _runningScene = next.get();
     _runningScene->retain();
     if (!runningIsTransition) {

@@ -45,7 +45,6 @@ public:
     // A picture from a file nobody shows lets go of its pixels and every backend's copy; drawn again, it
     // is read again. Pictures made in memory keep theirs.
     void releasePixels();
-    bool isFromFile() const { return _fromFile; }
 
     // Marks the surface as changed (font atlases grow); backends rebuild their copy when the version moves.
     void markSurfaceChanged() { ++_surfaceVersion; }
