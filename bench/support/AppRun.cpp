@@ -78,6 +78,7 @@ AppRunResult runApp(const AppRun& run, const std::string& marker) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
+    const auto started = std::chrono::steady_clock::now();
     const int spawned = posix_spawn(&child, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
@@ -99,6 +100,8 @@ AppRunResult runApp(const AppRun& run, const std::string& marker) {
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (marker.empty() || cpuAtMarker >= 0);
     result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.cpuSeconds = seconds(usage);
     if (cpuAtMarker >= 0) {
         result.cpuSecondsAfter = seconds(usage) - cpuAtMarker;
         result.wallSecondsAfter =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -108,6 +109,7 @@ void Director::setNextScene() {
         _runningScene->onExit();
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
+    _sceneLeft = _sceneLeft || (_runningScene && !newTransition);
     if (_runningScene) _runningScene->release();
     _runningScene = next.get();
     _runningScene->retain();
@@ -175,6 +177,10 @@ void Director::mainLoop(float dt) {
     if (!_animating) return;
     drawScene(dt);
     AutoreleasePool::current().clear();
+    // The pictures only the scene gone showed cost nothing until a scene shows them again.
+    if (std::exchange(_sceneLeft, false))
+        TextureCache::getInstance()->releaseUnusedPixels(
+            SpriteFrameCache::getInstance()->countIdleFrameHolds());
 }
 
 void Director::drawScene(float dt) {

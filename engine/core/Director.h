@@ -121,6 +121,7 @@ private:
     Scene* _runningScene = nullptr;
     Scene* _nextScene = nullptr;
     bool _sendCleanupToScene = false;
+    bool _sceneLeft = false;  // a scene went this frame: its pictures' pixels go after it
 
     unsigned int _totalFrames = 0;
     float _deltaTime = 0;

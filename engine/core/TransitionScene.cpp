@@ -3,6 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/TextureCollector.h"
 
 namespace engine {
 
@@ -70,6 +72,11 @@ void TransitionScene::cleanup() {
 void TransitionScene::hideOutShowIn() {
     _inScene->setVisible(true);
     _outScene->setVisible(false);
+    // The scene going out is drawn no more: only what the one coming in shows keeps its pixels, so the
+    // two scenes' pictures are never in memory at once.
+    TextureCollector shown;
+    _inScene->visit(&shown, AffineTransform::IDENTITY, 0);
+    TextureCache::getInstance()->releasePixelsExcept(shown.textures());
 }
 
 void TransitionScene::finish() {

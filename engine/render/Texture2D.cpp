@@ -1,24 +1,17 @@
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <new>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/PictureFile.h"
 
 namespace engine {
 
 namespace {
-
-SDL_Surface* decodeFile(const std::string& fullPath) {
-    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
-    if (bytes.empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return rw ? IMG_Load_RW(rw, 1) : nullptr;
-}
 
 SDL_Surface* asRgba(SDL_Surface* surface) {
     if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
@@ -49,24 +42,40 @@ Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string&
     return texture;
 }
 
-Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
-    Texture2D* texture = createWithSurface(decodeFile(fullPath), fullPath);
-    if (texture) texture->_fromFile = true;
+Texture2D* Texture2D::createWithFile(const std::string& fullPath, std::string* why) {
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+    PictureFile::Header header = PictureFile::readHeader(bytes);
+    if (!header.usable()) {
+        if (why) *why = header.refusal;
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->_pixelsWide = header.width;
+    texture->_pixelsHigh = header.height;
+    texture->_key = fullPath;
+    texture->_fromFile = true;
+    texture->autorelease();
     return texture;
 }
 
 SDL_Surface* Texture2D::getSurface() {
-    if (_surface || !_fromFile) return _surface;
-    SDL_Surface* again = asRgba(decodeFile(_key));
-    if (again && (again->w != _pixelsWide || again->h != _pixelsHigh)) {
-        SDL_FreeSurface(again);
-        again = nullptr;
+    if (_surface || !_fromFile || _unreadable) return _surface;
+    std::vector<unsigned char> bytes = FileUtils::getInstance()->getDataFromFile(_key);
+    if (bytes.empty()) {
+        log("Texture2D: cannot read %s", _key.c_str());
+        _unreadable = true;  // once is enough: it stays blank
+        return nullptr;
     }
-    if (!again) {
-        log("Texture2D: cannot read %s again", _key.c_str());
-        _fromFile = false;  // once is enough: it stays without pixels
+    PictureFile::Header header = PictureFile::readHeader(bytes);
+    if (header.usable() && (header.width != _pixelsWide || header.height != _pixelsHigh))
+        header.refusal = "its size changed since it was loaded";
+    std::string why;
+    _surface = PictureFile::decode(bytes, header, &why);
+    if (!_surface) {
+        log("Texture2D: cannot decode %s (%s)", _key.c_str(), why.c_str());
+        _unreadable = true;
     }
-    _surface = again;
     return _surface;
 }
 
@@ -74,6 +83,12 @@ void Texture2D::dropSurfaceAfterUpload() {
     if (!_fromFile || !_surface) return;
     SDL_FreeSurface(_surface);
     _surface = nullptr;
+}
+
+void Texture2D::releasePixels() {
+    if (!_fromFile) return;
+    dropSurfaceAfterUpload();
+    releaseBackendHandle();
 }
 
 Texture2D::~Texture2D() {

@@ -45,9 +45,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     if (Texture2D* cached = _textures.at(full)) return cached;
 
-    Texture2D* texture = Texture2D::createWithFile(full);
+    std::string why;
+    Texture2D* texture = Texture2D::createWithFile(full, &why);
     if (!texture) {
-        log("TextureCache: cannot decode image: %s", path.c_str());
+        log("TextureCache: cannot decode image: %s (%s)", path.c_str(), why.c_str());
         return nullptr;
     }
     _textures.insert(full, texture);
@@ -86,6 +87,21 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+}
+
+void TextureCache::releaseUnusedPixels(const std::unordered_map<const Texture2D*, int>& idleHolds) {
+    for (const auto& entry : _textures) {
+        Texture2D* texture = entry.second;
+        auto idle = idleHolds.find(texture);
+        const int idleCount = idle == idleHolds.end() ? 0 : idle->second;
+        if (texture->getReferenceCount() == 1u + static_cast<unsigned>(idleCount)) texture->releasePixels();
+    }
+}
+
+void TextureCache::releasePixelsExcept(const std::unordered_set<const Texture2D*>& shown) {
+    for (const auto& entry : _textures) {
+        if (!shown.count(entry.second)) entry.second->releasePixels();
+    }
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Map.h"
 
@@ -17,7 +19,8 @@ public:
     static TextureCache* getInstance();
     static void destroyInstance();
 
-    // Finds the file through FileUtils and decodes PNG or JPG; null and one log line when it cannot.
+    // Finds the PNG or JPEG through FileUtils and reads its size (the pixels come when it is first drawn);
+    // null and one log line when it cannot.
     Texture2D* addImage(const std::string& path);
     // Keeps a picture made in memory under the key; the surface is taken over.
     Texture2D* addImage(SDL_Surface* surface, const std::string& key);
@@ -29,6 +32,13 @@ public:
     void removeAllTextures();
     // Drops the textures nothing else holds.
     void removeUnusedTextures();
+    // Keeps them, but lets the pixels of those from files go, with every backend's copy (at a scene
+    // change: the pictures of the scene gone cost nothing until shown again). Holds that do not show a
+    // texture (frames only a frame cache keeps) are given per texture and do not count as uses.
+    void releaseUnusedPixels(const std::unordered_map<const Texture2D*, int>& idleHolds = {});
+    // The same for every picture from a file but the given ones, held or not (the scene going out of a
+    // transition is no longer drawn; the one coming in shows these).
+    void releasePixelsExcept(const std::unordered_set<const Texture2D*>& shown);
     size_t getTextureCount() const { return _textures.size(); }
 
 private:

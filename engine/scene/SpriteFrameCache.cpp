@@ -355,6 +355,15 @@ void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
     }
 }
 
+std::unordered_map<const Texture2D*, int> SpriteFrameCache::countIdleFrameHolds() const {
+    std::unordered_map<const Texture2D*, int> holds;
+    for (const auto& entry : _frames) {
+        if (entry.second->getReferenceCount() == 1 && entry.second->getTexture())
+            ++holds[entry.second->getTexture()];
+    }
+    return holds;
+}
+
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (const std::string& name : _frames.keys()) {
         if (_frames.at(name)->getReferenceCount() == 1) _frames.erase(name);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -66,6 +67,9 @@ public:
     void removeSpriteFramesFromTexture(Texture2D* texture);
     void removeUnusedSpriteFrames();
     size_t getSpriteFrameCount() const { return _frames.size(); }
+    // How many of each texture's holds are frames that only this cache holds: a texture held by nothing
+    // but those and the texture cache is on no node.
+    std::unordered_map<const Texture2D*, int> countIdleFrameHolds() const;
 
 private:
     SpriteFrameCache() = default;

@@ -8,6 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/scene/Label.h"
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             renderer->endFrame();
         }
     }
+    // The headless renderer never needs the pixels; a window would decode the page at its first draw.
+    if (engine::Texture2D* page = engine::TextureCache::getInstance()->getTextureForKey(folder + "page.png"))
+        page->getSurface();
     engine::AutoreleasePool::current().clear();
     return 0;
 }

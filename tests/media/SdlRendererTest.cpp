@@ -345,9 +345,9 @@ Color4B redGreenHalves(int x, int) {
     return x < 4 ? kRed : kGreen;
 }
 
-// A picture read from a file keeps no pixels of its own once uploaded, and still draws: in later frames
-// and on a renderer made after the first is gone (it reads its file again). A picture made in memory
-// (a font page) keeps its pixels to grow.
+// A picture read from a file is decoded when first drawn and keeps no pixels of its own once uploaded,
+// and still draws: in later frames and on a renderer made after the first is gone (it reads its file
+// again). A picture made in memory (a font page) keeps its pixels to grow.
 TEST_F(MediaTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded) {
     writePng("halves.png", 8, 8, &redGreenHalves);
     Texture2D* picture = TextureCache::getInstance()->addImage(path("halves.png"));
@@ -358,7 +358,8 @@ TEST_F(MediaTest, PicturesFromFilesLetTheirPixelsGoOnceUploaded) {
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
     Texture2D* page = Texture2D::createWithSurface(surface, "page");
     page->retain();
-    EXPECT_TRUE(picture->hasSurface());
+    EXPECT_FALSE(picture->hasSurface());
+    EXPECT_EQ(picture->getPixelsWide(), 8);
 
     for (int renderer = 0; renderer < 2; ++renderer) {
         SCOPED_TRACE(renderer);
