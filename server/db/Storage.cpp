@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "server/db/Database.h"
+#include "server/db/PostgresDatabase.h"
 #include "server/db/Schema.h"
 #include "server/db/SqliteDatabase.h"
 
@@ -120,8 +121,10 @@ std::unique_ptr<Storage> openStorage(const StorageOptions& options, std::string*
         storage = std::make_unique<Storage>(
             [path](std::string* why) { return openSqliteDatabase(path, why); }, options.connections, true);
     } else {
-        if (error) *error = "this build has no PostgreSQL backend";
-        return nullptr;
+        std::string connection = options.postgresConnection;
+        storage = std::make_unique<Storage>(
+            [connection](std::string* why) { return openPostgresDatabase(connection, why); },
+            options.connections, false);
     }
     std::string why;
     if (!storage->prepareSchema(&why)) {
