@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -164,6 +165,7 @@ TEST_P(ServerLifeTest, thePromotionEndpointsAnswerOnAPortOfTheirOwnToo) {
 // What one load client reads from an answer, by the client's rules (numbers sent as strings).
 struct StepReading {
     int status = -100;
+    std::string message;
     int exp = 0;
     int coins = 0;
     int currentStep = -1;
@@ -184,6 +186,7 @@ StepReading readStep(const std::string& body) {
     doc.Parse(body.c_str());
     if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("result_packet")) return r;
     r.status = doc["result_packet"]["status"].GetInt();
+    r.message = doc["result_packet"]["message"].GetString();
     if (doc.HasMember("do_mission_packet")) {
         const auto& step = doc["do_mission_packet"];
         r.exp = step["exp"].GetInt();
@@ -264,6 +267,67 @@ TEST_P(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
         EXPECT_EQ(reload.user()->exp, startExp[c] + gainedExp[c]) << c;
         EXPECT_EQ(reload.user()->coins, startCoins[c] + gainedCoins[c]) << c;
     }
+}
+
+// Eight clients of one player race for every step: each step is taken once, the others are refused as
+// stale, and the energy spent is exactly one point per step answered (at the top level, where no level-up
+// refills it). Where transactions run side by side (PostgreSQL), the losers of each race are run again on the
+// winner's result.
+TEST_P(ServerLifeTest, clientsOfOnePlayerRacingForEveryStepTakeEachStepOnce) {
+    TestServer server{"race"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    const int user = client.newPlayer("racer", "Racer");
+    execSql(server.db(), "UPDATE cards SET level = 30 WHERE user_id = ?", {user});
+    // At the top level no step brings a level-up, whose refill would hide a lost spend.
+    execSql(server.db(), "UPDATE users SET level = 99, exp = 74235 WHERE id = ?", {user});
+    const int startEnergy = client.send(Endpoint::kUserReload, {user}).user()->energy_point;
+    engine::AutoreleasePool::current().clear();
+    Config config = server.clientConfig();
+    auto post = [&](Endpoint endpoint, const Payload& fields) {
+        std::optional<OutgoingRequest> request =
+            RequestEnvelope::buildRequest(*endpointInfo(endpoint), fields, config);
+        httplib::Client http("127.0.0.1", server.port());
+        http.set_read_timeout(60, 0);
+        auto res = http.Post(request->url.substr(server.server().gameServerBase().size()).c_str(),
+                             request->body, "application/x-www-form-urlencoded");
+        return res && res->status == 200 ? readStep(res->body) : StepReading{};
+    };
+    std::atomic<int> taken{0};
+    std::atomic<int> stale{0};
+    std::atomic<bool> tired{false};
+    std::mutex errorsMutex;
+    std::vector<std::string> errors;
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 8; ++r) {
+        racers.emplace_back([&] {
+            for (int round = 0; round < 400 && !tired; ++round) {
+                StepReading state = post(Endpoint::kCheckMission, {user});
+                if (state.currentStep < 0 || state.currentStep >= state.stepCount) {
+                    post(Endpoint::kFinishMission, {user, 1});  // another racer may have been first
+                    post(Endpoint::kStartMission, {user, 1});
+                    continue;
+                }
+                StepReading step = post(Endpoint::kDoMission, {user, 1, state.currentStep + 1, "0"});
+                if (step.status == 0) {
+                    ++taken;
+                } else if (step.status == 2) {
+                    ++stale;
+                } else if (step.message == "Not enough energy") {
+                    tired = true;
+                } else {
+                    std::lock_guard<std::mutex> lock(errorsMutex);
+                    errors.push_back(std::to_string(step.status) + " " + step.message);
+                }
+            }
+        });
+    }
+    for (std::thread& racer : racers) racer.join();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(tired.load());
+    EXPECT_GT(stale.load(), 0) << "the racers never met";
+    const int energy = client.send(Endpoint::kUserReload, {user}).user()->energy_point;
+    EXPECT_EQ(taken.load(), startEnergy - energy);
 }
 
 TEST_P(ServerLifeTest, theSameSeedDealsTheSameCardsAndAnotherSeedOthers) {
