@@ -13,3 +13,12 @@ if(TARGET orvanta_server)
   orvanta_add_bench(bench_server_http SOURCES ${CMAKE_CURRENT_LIST_DIR}/server/server_http_bench.cpp
     LIBS bench_server_walk)
 endif()
+# 200 players walking missions against orvanta-server processes: SQLite, PostgreSQL, and two processes on
+# one PostgreSQL database. Its own main (it takes --seconds N); not run by dev.sh bench, which runs every
+# bench_* executable, since a full run takes minutes and a PostgreSQL database (ORVANTA_BENCH_PG).
+if(TARGET orvanta_server AND TARGET orvanta-server)
+  add_executable(server_scale_bench ${CMAKE_CURRENT_LIST_DIR}/server/server_scale_bench.cpp)
+  target_link_libraries(server_scale_bench PRIVATE bench_server_walk PkgConfig::LIBPQ)
+  target_compile_definitions(server_scale_bench PRIVATE ORVANTA_SERVER_BINARY="$<TARGET_FILE:orvanta-server>")
+  add_dependencies(server_scale_bench orvanta-server)
+endif()

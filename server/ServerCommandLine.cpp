@@ -64,6 +64,13 @@ bool setConnections(CommandLine& line, const std::string& value) {
     return true;
 }
 
+bool setWorkers(CommandLine& line, const std::string& value) {
+    long long count = 0;
+    if (!readNumber(value, 1, 4096, count)) return false;
+    line.options.workerThreads = static_cast<int>(count);
+    return true;
+}
+
 bool askForHelp(CommandLine& line, const std::string&) {
     line.help = true;
     return true;
@@ -85,6 +92,7 @@ constexpr OptionRow kOptions[] = {
      setText<&ServerOptions::configPath>},
     {"--data", "DIR", "folder with cards.json and the other data files", setText<&ServerOptions::dataDir>},
     {"--seed", "N", "makes every random outcome repeatable", setSeed},
+    {"--workers", "N", "connections served at once; a kept connection holds its worker (64)", setWorkers},
     {"--help", nullptr, "show this help", askForHelp},
     {"-h", nullptr, "show this help", askForHelp},
 };

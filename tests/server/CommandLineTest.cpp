@@ -46,6 +46,7 @@ TEST(ServerCommandLine, EveryOptionLandsInItsField) {
     EXPECT_EQ(line.options.backend, server::Backend::kPostgres);
     EXPECT_EQ(line.options.postgresConnection, "host=127.0.0.1 dbname=orvanta");
     EXPECT_EQ(line.options.dbConnections, 4);
+    EXPECT_EQ(line.options.workerThreads, 300);
 
     server::CommandLine defaults = server::parseCommandLine({});
     EXPECT_EQ(defaults.error, "");
@@ -70,6 +71,7 @@ TEST(ServerCommandLine, ABadArgumentIsRefusedByName) {
         {{"--seed", "-1"}, "bad option --seed -1"},
         {{"--storage", "mysql"}, "bad option --storage mysql"},
         {{"--db-connections", "0"}, "bad option --db-connections 0"},
+        {{"--workers", "0"}, "bad option --workers 0"},
     };
     for (const Refusal& c : cases) {
         EXPECT_EQ(server::parseCommandLine(c.args).error, c.message) << c.args[0];
