@@ -114,9 +114,16 @@ int makeWalker(const std::string& base, const std::string& deviceId, const std::
 void walkMissions(const std::string& base, int userId, Clock::time_point end, WalkTally& tally) {
     Connection http(base);
     const std::string id = std::to_string(userId);
-    int currentStep = -1;  // -1: no mission running
-    int stepCount = 0;
+    // A mission left running by an earlier walk goes on where it stopped.
+    Reading running = read(http.post("play/check_mission", "mission_data", id));
+    int currentStep = running.currentStep;  // -1: no mission running
+    int stepCount = running.stepCount;
     while (Clock::now() < end) {
+        if (currentStep >= 0 && currentStep >= stepCount) {  // cleared: finish it
+            if (read(http.post("play/finish_mission", "mission_data", id + "::1")).status != 0)
+                noteError(tally, "finish");
+            currentStep = -1;
+        }
         if (currentStep < 0) {
             Reading start = read(http.post("play/start_mission", "mission_data", id + "::1"));
             if (start.status != 0) {
@@ -136,7 +143,9 @@ void walkMissions(const std::string& base, int userId, Clock::time_point end, Wa
         tally.stepMillis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
         if (step.status != 0) {
             noteError(tally, "step: " + (body.empty() ? std::string("no answer") : step.message));
-            currentStep = read(http.post("play/check_mission", "mission_data", id)).currentStep;
+            Reading now = read(http.post("play/check_mission", "mission_data", id));
+            currentStep = now.currentStep;
+            stepCount = now.stepCount;
             continue;
         }
         ++tally.steps;
@@ -144,13 +153,7 @@ void walkMissions(const std::string& base, int userId, Clock::time_point end, Wa
         currentStep = step.currentStep;
         if (step.energy == 0 && read(http.post("play/fill_energy", "mission_data", id + "::30")).status != 0)
             noteError(tally, "energy potion");
-        if (step.lost) {
-            currentStep = -1;
-        } else if (currentStep >= stepCount) {
-            if (read(http.post("play/finish_mission", "mission_data", id + "::1")).status != 0)
-                noteError(tally, "finish");
-            currentStep = -1;
-        }
+        if (step.lost) currentStep = -1;
     }
 }
 

@@ -1,7 +1,8 @@
 // The reference server at scale, through its real HTTP layer on loopback, with orvanta-server processes:
 // 200 players walking missions at once, each over its kept connection, for 60 s (--seconds N for a quick
 // run), on each backend, then two server processes on one PostgreSQL database with the clients spread
-// over both, beside one process in the same run. Each run must end with no errors and no update lost:
+// over both, beside one process in the same run: the loads walk by turns in windows of about 5 s, so a
+// busy moment of the machine falls on all of them. Each run must end with no errors and no update lost:
 // every player's stored random-stream counter equals the answers that drew from it.
 // Targets: no errors and none lost everywhere; two processes at least 1.6x the steps/s of one.
 // The PostgreSQL runs need ORVANTA_BENCH_PG, a libpq connection string of a database the bench may add
@@ -9,6 +10,7 @@
 #include <curl/curl.h>
 #include <libpq-fe.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,7 @@ public:
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a bench that died
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             if (!postgres.empty()) setenv("ORVANTA_POSTGRES", postgres.c_str(), 1);
@@ -108,56 +111,79 @@ struct RunResult {
     long lost = -1;
 };
 
-// One run: the given number of server processes on one database, the clients spread over them.
-RunResult runLoad(const Settings& settings, server::StorageOptions storage, int processes,
-                  const fs::path& folder) {
-    RunResult result;
-    std::vector<std::string> args = {"--port",           "0",
-                                     "--config",         (folder / "config.json").string(),
-                                     "--workers",        std::to_string(settings.clients + 16),
-                                     "--db-connections", std::to_string(settings.dbConnections)};
-    if (storage.backend == server::Backend::kPostgres) {
-        args.insert(args.end(), {"--storage", "postgresql"});
-    } else {
-        args.insert(args.end(), {"--db", storage.sqlitePath});
-    }
-    std::vector<std::unique_ptr<ServerProcess>> servers;
-    for (int p = 0; p < processes; ++p) {
-        std::vector<std::string> own = args;
-        own.insert(own.end(), {"--seed", std::to_string(p + 1)});
-        servers.push_back(std::make_unique<ServerProcess>(own, storage.postgresConnection));
-        if (!servers.back()->up()) {
-            std::fprintf(stderr, "a server process did not start\n");
-            return result;
+// One load: the given number of server processes on one database, and a player for each client, spread
+// over the processes. It walks in windows, so that loads take turns and share the machine's ups and downs.
+class Load {
+public:
+    Load(const Settings& settings, server::StorageOptions storage, int processes, const fs::path& folder)
+        : settings_(settings), storage_(std::move(storage)), tallies_(static_cast<size_t>(settings.clients)) {
+        std::vector<std::string> args = {"--port",           "0",
+                                         "--config",         (folder / "config.json").string(),
+                                         "--workers",        std::to_string(settings.clients + 16),
+                                         "--db-connections", std::to_string(settings.dbConnections)};
+        if (storage_.backend == server::Backend::kPostgres) {
+            args.insert(args.end(), {"--storage", "postgresql"});
+        } else {
+            args.insert(args.end(), {"--db", storage_.sqlitePath});
         }
+        for (int p = 0; p < processes; ++p) {
+            std::vector<std::string> own = args;
+            own.insert(own.end(), {"--seed", std::to_string(p + 1)});
+            servers_.push_back(std::make_unique<ServerProcess>(own, storage_.postgresConnection));
+            if (!servers_.back()->up()) {
+                std::fprintf(stderr, "a server process did not start\n");
+                ++setupErrors_;
+                return;
+            }
+        }
+        users_.resize(static_cast<size_t>(settings.clients));
+        std::vector<std::thread> makers;
+        for (int c = 0; c < settings.clients; ++c)
+            makers.emplace_back([this, c] {
+                users_[static_cast<size_t>(c)] =
+                    makeWalker(baseOf(c), "scale-" + std::to_string(c), "Scale " + std::to_string(c));
+            });
+        for (std::thread& t : makers) t.join();
+        for (int user : users_)
+            if (user == 0) ++setupErrors_;
     }
-    std::vector<int> users(static_cast<size_t>(settings.clients));
-    std::vector<std::thread> makers;
-    for (int c = 0; c < settings.clients; ++c)
-        makers.emplace_back([&, c] {
-            const std::string& base = servers[static_cast<size_t>(c % processes)]->base();
-            users[static_cast<size_t>(c)] =
-                makeWalker(base, "scale-" + std::to_string(c), "Scale " + std::to_string(c));
-        });
-    for (std::thread& t : makers) t.join();
-    std::vector<WalkTally> tallies(static_cast<size_t>(settings.clients));
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::seconds(settings.seconds);
-    std::vector<std::thread> clients;
-    for (int c = 0; c < settings.clients; ++c)
-        clients.emplace_back([&, c] {
-            size_t i = static_cast<size_t>(c);
-            walkMissions(servers[i % static_cast<size_t>(processes)]->base(), users[i], end, tallies[i]);
-        });
-    for (std::thread& t : clients) t.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    servers.clear();
-    result.walk = summarize(tallies, seconds);
-    for (int user : users)
-        if (user == 0) ++result.walk.errors;
-    result.lost = lostUpdates(storage, users, tallies);
-    return result;
-}
+
+    void walk(std::chrono::milliseconds window) {
+        if (setupErrors_) return;
+        const Clock::time_point start = Clock::now();
+        std::vector<std::thread> clients;
+        for (int c = 0; c < settings_.clients; ++c)
+            clients.emplace_back([this, c, end = start + window] {
+                size_t i = static_cast<size_t>(c);
+                walkMissions(baseOf(c), users_[i], end, tallies_[i]);
+            });
+        for (std::thread& t : clients) t.join();
+        seconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    // Stops the servers and reads what the database kept.
+    RunResult finish() {
+        servers_.clear();
+        RunResult result;
+        result.walk = summarize(tallies_, seconds_);
+        result.walk.errors += setupErrors_;
+        result.lost = setupErrors_ ? -1 : lostUpdates(storage_, users_, tallies_);
+        return result;
+    }
+
+private:
+    std::string baseOf(int client) const {
+        return servers_[static_cast<size_t>(client) % servers_.size()]->base();
+    }
+
+    Settings settings_;
+    server::StorageOptions storage_;
+    std::vector<std::unique_ptr<ServerProcess>> servers_;
+    std::vector<int> users_;
+    std::vector<WalkTally> tallies_;
+    double seconds_ = 0;
+    long setupErrors_ = 0;
+};
 
 void report(const char* what, const RunResult& r) {
     std::printf("%-44s %8.0f steps/s  p99 %6.1f ms  %ld errors  %ld lost updates%s%s\n", what,
@@ -204,35 +230,43 @@ int main(int argc, char** argv) {
         settings.clients, settings.seconds, settings.dbConnections, load[0]);
     bool ok = true;
 
+    // Every load is laid out first, then they walk by turns in windows of a few seconds.
+    std::vector<std::pair<std::string, std::unique_ptr<Load>>> loads;
     server::StorageOptions sqlite;
     sqlite.sqlitePath = (folder / "scale.db").string();
-    RunResult onSqlite = runLoad(settings, sqlite, 1, folder);
-    report("SQLite, one process", onSqlite);
-    ok = ok && clean(onSqlite);
-
+    loads.emplace_back("SQLite, one process", std::make_unique<Load>(settings, sqlite, 1, folder));
+    std::vector<std::unique_ptr<BenchSchema>> schemas;
     if (settings.postgres.empty()) {
         std::printf("PostgreSQL runs skipped: set ORVANTA_BENCH_PG to a libpq connection string\n");
     } else {
-        server::StorageOptions pg;
-        pg.backend = server::Backend::kPostgres;
-        RunResult one;
-        RunResult two;
-        {
-            BenchSchema schema(settings.postgres, "bench_scale_one_" + std::to_string(getpid()));
-            pg.postgresConnection = schema.connection();
-            one = runLoad(settings, pg, 1, folder);
+        for (int processes : {1, 2}) {
+            schemas.push_back(std::make_unique<BenchSchema>(
+                settings.postgres,
+                "bench_scale_" + std::to_string(processes) + "_" + std::to_string(getpid())));
+            server::StorageOptions pg;
+            pg.backend = server::Backend::kPostgres;
+            pg.postgresConnection = schemas.back()->connection();
+            loads.emplace_back(
+                processes == 1 ? "PostgreSQL, one process" : "PostgreSQL, two processes on one database",
+                std::make_unique<Load>(settings, pg, processes, folder));
         }
-        report("PostgreSQL, one process", one);
-        {
-            BenchSchema schema(settings.postgres, "bench_scale_two_" + std::to_string(getpid()));
-            pg.postgresConnection = schema.connection();
-            two = runLoad(settings, pg, 2, folder);
-        }
-        report("PostgreSQL, two processes on one database", two);
-        const double ratio =
-            one.walk.stepsPerSecond > 0 ? two.walk.stepsPerSecond / one.walk.stepsPerSecond : 0;
+    }
+    const int windows = std::max(1, settings.seconds / 5);
+    const auto window = std::chrono::milliseconds(settings.seconds * 1000 / windows);
+    for (int w = 0; w < windows; ++w)
+        for (auto& [name, load] : loads) load->walk(window);
+    std::vector<RunResult> results;
+    for (auto& [name, load] : loads) {
+        results.push_back(load->finish());
+        report(name.c_str(), results.back());
+        ok = ok && clean(results.back());
+    }
+    schemas.clear();
+    if (results.size() == 3) {
+        const double one = results[1].walk.stepsPerSecond;
+        const double ratio = one > 0 ? results[2].walk.stepsPerSecond / one : 0;
         std::printf("two processes against one: %.2fx (goal: >= 1.6x, no errors, none lost)\n", ratio);
-        ok = ok && clean(one) && clean(two) && ratio >= 1.6;
+        ok = ok && ratio >= 1.6;
     }
     fs::remove_all(folder);
     if (getloadavg(load, 3) < 0) load[0] = -1;
