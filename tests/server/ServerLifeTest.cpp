@@ -269,11 +269,11 @@ TEST_P(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
     }
 }
 
-// Eight clients of one player race for every step: each step is taken once, the others are refused as
-// stale, and the energy spent is exactly one point per step answered (at the top level, where no level-up
-// refills it). Where transactions run side by side (PostgreSQL), the losers of each race are run again on the
-// winner's result.
-TEST_P(ServerLifeTest, clientsOfOnePlayerRacingForEveryStepTakeEachStepOnce) {
+// Eight clients of one player, spread over two servers on one database, race for every step: each step is
+// taken once, the others are refused as stale, and the energy spent is exactly one point per step answered
+// (at the top level, where no level-up refills it). Where transactions run side by side (PostgreSQL), the
+// losers of each race are run again on the winner's result.
+TEST_P(ServerLifeTest, clientsOfOnePlayerRacingOverTwoServersTakeEachStepOnce) {
     TestServer server{"race"};
     ASSERT_TRUE(server.start());
     Client client{server};
@@ -283,11 +283,20 @@ TEST_P(ServerLifeTest, clientsOfOnePlayerRacingForEveryStepTakeEachStepOnce) {
     execSql(server.db(), "UPDATE users SET level = 99, exp = 74235 WHERE id = ?", {user});
     const int startEnergy = client.send(Endpoint::kUserReload, {user}).user()->energy_point;
     engine::AutoreleasePool::current().clear();
+    // A second server on the same database and the same clock, as a second process would be.
+    server::GameServer second;
+    server::ServerOptions options;
+    server.db().configure(options);
+    options.seed = 42;
+    options.clock = [&server] { return server.now(); };
+    std::string error;
+    ASSERT_TRUE(second.start(options, &error)) << error;
+    const int ports[] = {server.port(), second.port()};
     Config config = server.clientConfig();
-    auto post = [&](Endpoint endpoint, const Payload& fields) {
+    auto post = [&](int port, Endpoint endpoint, const Payload& fields) {
         std::optional<OutgoingRequest> request =
             RequestEnvelope::buildRequest(*endpointInfo(endpoint), fields, config);
-        httplib::Client http("127.0.0.1", server.port());
+        httplib::Client http("127.0.0.1", port);
         http.set_read_timeout(60, 0);
         auto res = http.Post(request->url.substr(server.server().gameServerBase().size()).c_str(),
                              request->body, "application/x-www-form-urlencoded");
@@ -300,15 +309,15 @@ TEST_P(ServerLifeTest, clientsOfOnePlayerRacingForEveryStepTakeEachStepOnce) {
     std::vector<std::string> errors;
     std::vector<std::thread> racers;
     for (int r = 0; r < 8; ++r) {
-        racers.emplace_back([&] {
+        racers.emplace_back([&, port = ports[r % 2]] {
             for (int round = 0; round < 400 && !tired; ++round) {
-                StepReading state = post(Endpoint::kCheckMission, {user});
+                StepReading state = post(port, Endpoint::kCheckMission, {user});
                 if (state.currentStep < 0 || state.currentStep >= state.stepCount) {
-                    post(Endpoint::kFinishMission, {user, 1});  // another racer may have been first
-                    post(Endpoint::kStartMission, {user, 1});
+                    post(port, Endpoint::kFinishMission, {user, 1});  // another racer may have been first
+                    post(port, Endpoint::kStartMission, {user, 1});
                     continue;
                 }
-                StepReading step = post(Endpoint::kDoMission, {user, 1, state.currentStep + 1, "0"});
+                StepReading step = post(port, Endpoint::kDoMission, {user, 1, state.currentStep + 1, "0"});
                 if (step.status == 0) {
                     ++taken;
                 } else if (step.status == 2) {
