@@ -16,6 +16,13 @@
 #include "Classes/Protocol/ResponseParser.h"
 #include "server/GameServer.h"
 
+namespace server {
+// Test names and messages name the backend.
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::kPostgres ? "postgresql" : "sqlite");
+}
+}  // namespace server
+
 namespace servertest {
 
 // A folder of its own under the test scratch area, removed afterwards.
