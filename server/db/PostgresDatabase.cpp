@@ -34,9 +34,10 @@ class PostgresDatabase;
 
 class PostgresQuery final : public Query {
 public:
-    PostgresQuery(PostgresDatabase& db, const std::string& name, int params)
+    PostgresQuery(PostgresDatabase& db, const std::string& name, const std::string& sql, int params)
         : db_(db),
           name_(name),
+          sql_(sql),
           values_(static_cast<size_t>(params)),
           set_(static_cast<size_t>(params), false),
           binary_(static_cast<size_t>(params), 0) {}
@@ -79,7 +80,8 @@ private:
     }
 
     PostgresDatabase& db_;
-    std::string name_;
+    const std::string& name_;
+    const std::string& sql_;  // both kept by the connection's statement list
     std::vector<std::string> values_;
     std::vector<bool> set_;
     std::vector<int> binary_;
@@ -120,15 +122,30 @@ public:
             changes_ = tuples && *tuples ? std::atoi(tuples) : 0;
             return true;
         }
-        std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        markFailed(message + " in " + (what ? what : ""), conflictsWithAnother(result, conn_));
+        markFailed(describe(result) + " in " + (what ? what : ""), conflictsWithAnother(result, conn_));
         return false;
     }
 
     PGconn* conn() const { return conn_; }
 
 private:
+    // The error's code and its primary message only: the detail quotes the values of the row, and a
+    // data error's message may quote the bytes it refused, which came from a player.
+    std::string describe(const PGresult* result) const {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        std::string text;
+        if (!state || !primary) {
+            text = PQerrorMessage(conn_);  // the connection's own trouble
+        } else if (std::strncmp(state, "22", 2) == 0) {
+            text = std::string("data refused (SQLSTATE ") + state + ")";
+        } else {
+            text = std::string(primary) + " (SQLSTATE " + state + ")";
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+
     struct Prepared {
         std::string name;
         int params = 0;
@@ -145,7 +162,7 @@ private:
             if (!ok) return nullptr;
             found = prepared_.emplace(sql, std::move(p)).first;
         }
-        return new PostgresQuery(*this, found->second.name, found->second.params);
+        return new PostgresQuery(*this, found->second.name, found->first, found->second.params);
     }
     void giveBack(Query* query) override { delete query; }
 
@@ -176,7 +193,7 @@ int PostgresQuery::step() {
         }
         result_ = PQexecPrepared(db_.conn(), name_.c_str(), static_cast<int>(values.size()), values.data(),
                                  lengths.data(), binary_.data(), 0);
-        if (!db_.check(result_, name_.c_str())) return -1;
+        if (!db_.check(result_, sql_.c_str())) return -1;
     }
     if (PQresultStatus(result_) != PGRES_TUPLES_OK) return 0;
     if (row_ + 1 >= PQntuples(result_)) {

@@ -14,26 +14,12 @@ struct Refusal {
 }  // namespace
 
 TEST(ServerCommandLine, EveryOptionLandsInItsField) {
-    server::CommandLine line = server::parseCommandLine({"--host",
-                                                         "0.0.0.0",
-                                                         "--port",
-                                                         "8080",
-                                                         "--promo-port",
-                                                         "0",
-                                                         "--db",
-                                                         "game.db",
-                                                         "--config",
-                                                         "config.json",
-                                                         "--data",
-                                                         "data",
-                                                         "--seed",
-                                                         "9007199254740993",
-                                                         "--storage",
-                                                         "postgresql",
-                                                         "--postgres",
-                                                         "host=127.0.0.1 dbname=orvanta",
-                                                         "--db-connections",
-                                                         "4"});
+    std::vector<std::string> args = {"--host",       "0.0.0.0", "--port", "8080",
+                                     "--promo-port", "0",       "--db",   "game.db"};
+    args.insert(args.end(), {"--config", "config.json", "--data", "data", "--seed", "9007199254740993"});
+    args.insert(args.end(), {"--storage", "postgresql", "--postgres", "host=127.0.0.1 dbname=orvanta"});
+    args.insert(args.end(), {"--db-connections", "4", "--workers", "300"});
+    server::CommandLine line = server::parseCommandLine(args);
     ASSERT_EQ(line.error, "");
     EXPECT_FALSE(line.help);
     EXPECT_EQ(line.options.host, "0.0.0.0");
