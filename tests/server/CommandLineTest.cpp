@@ -68,7 +68,7 @@ TEST(ServerCommandLine, TheHelpListsEveryOptionAndTheCipherEnvironment) {
     std::string usage = server::commandLineUsage();
     for (const char* name :
          {"--host HOST", "--port N", "--promo-port N", "--db FILE", "--config FILE", "--data DIR", "--seed N",
-          "--storage KIND", "--postgres CONNINFO", "--db-connections N", "--help"}) {
+          "--storage KIND", "--postgres CONNINFO", "--db-connections N", "--workers N", "--help"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
     EXPECT_NE(usage.find("ORVANTA_CIPHER_KEY"), std::string::npos);
