@@ -17,14 +17,12 @@ namespace {
 // with every attempt lets the other transaction finish first.
 constexpr int kAttempts = 40;
 
-void pauseBeforeAttempt(int attempt) {
+void pauseBeforeAttempt(int tries) {
     thread_local std::minstd_rand random{std::random_device{}()};
-    int ceiling = 100 << std::min(attempt, 6);
+    int ceiling = 100 << std::min(tries - 1, 6);
     std::uniform_int_distribution<int> micros(ceiling / 4, ceiling);
     std::this_thread::sleep_for(std::chrono::microseconds(micros(random)));
 }
-
-enum class Attempt { kDone, kAgain };
 
 }  // namespace
 
@@ -65,39 +63,37 @@ void Storage::giveBack(std::unique_ptr<Database> db) {
     poolFreed_.notify_one();
 }
 
+Storage::Attempt Storage::attempt(Database& db, const Work& work, std::string* failure) {
+    std::unique_lock<std::mutex> writer(writer_, std::defer_lock);
+    if (oneWriterAtATime_) writer.lock();
+    db.clearFailure();
+    bool keep = false;
+    if (db.begin()) {
+        try {
+            keep = work(db);
+        } catch (...) {
+            db.markFailed("the request failed", false);
+        }
+    }
+    if (!db.failed() && !keep) {
+        db.rollback();
+        return {TransactionEnd::kRolledBack, false};
+    }
+    if (!db.failed() && db.commit()) return {TransactionEnd::kCommitted, false};
+    db.rollback();
+    if (failure) *failure = db.lastError();
+    bool again = db.worthRetrying();
+    return {again ? TransactionEnd::kBusy : TransactionEnd::kFailed, again};
+}
+
 TransactionEnd Storage::transact(const Work& work, std::string* failure) {
-    for (int attempt = 0;; ++attempt) {
+    for (int tries = 1;; ++tries) {
         std::unique_ptr<Database> db = take(failure);
         if (!db) return TransactionEnd::kFailed;
-        TransactionEnd end = TransactionEnd::kFailed;
-        Attempt next = Attempt::kDone;
-        {
-            std::unique_lock<std::mutex> writer(writer_, std::defer_lock);
-            if (oneWriterAtATime_) writer.lock();
-            db->clearFailure();
-            bool keep = false;
-            if (db->begin()) {
-                try {
-                    keep = work(*db);
-                } catch (...) {
-                    db->markFailed("the request failed", false);
-                }
-            }
-            if (!db->failed() && !keep) {
-                db->rollback();
-                end = TransactionEnd::kRolledBack;
-            } else if (!db->failed() && db->commit()) {
-                end = TransactionEnd::kCommitted;
-            } else {
-                db->rollback();
-                if (failure) *failure = db->lastError();
-                next = db->worthRetrying() ? Attempt::kAgain : Attempt::kDone;
-                end = next == Attempt::kAgain ? TransactionEnd::kBusy : TransactionEnd::kFailed;
-            }
-        }
+        Attempt done = attempt(*db, work, failure);
         giveBack(std::move(db));
-        if (next == Attempt::kDone || attempt + 1 >= kAttempts) return end;
-        pauseBeforeAttempt(attempt);
+        if (!done.again || tries >= kAttempts) return done.end;
+        pauseBeforeAttempt(tries);
     }
 }
 

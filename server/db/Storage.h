@@ -44,7 +44,11 @@ public:
     bool prepareSchema(std::string* error);
 
 private:
-    struct Lease;
+    struct Attempt {
+        TransactionEnd end;
+        bool again;  // the database asks for the work to be run again
+    };
+    Attempt attempt(Database& db, const Work& work, std::string* failure);
     std::unique_ptr<Database> take(std::string* error);
     void giveBack(std::unique_ptr<Database> db);
 
