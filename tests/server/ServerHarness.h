@@ -48,6 +48,7 @@ public:
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     server::Backend backend() const { return backend_; }
+    const std::string& sqlitePath() const { return sqlitePath_; }
     // The server options that point at this database.
     void configure(server::ServerOptions& options) const;
 
@@ -87,6 +88,8 @@ public:
     // Replaces the config file; the running server picks it up on its next request.
     void writeConfig(const std::string& json);
     const TestDatabase& db() const { return db_; }
+    // The SQLite file, for tests outside the server suites that read it themselves.
+    const std::string& dbPath() const { return db_.sqlitePath(); }
     Config clientConfig() const;
     server::GameServer& server() { return *server_; }
     int port() const { return server_->port(); }
