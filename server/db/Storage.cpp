@@ -64,8 +64,6 @@ void Storage::giveBack(std::unique_ptr<Database> db) {
 }
 
 Storage::Attempt Storage::attempt(Database& db, const Work& work, std::string* failure) {
-    std::unique_lock<std::mutex> writer(writer_, std::defer_lock);
-    if (oneWriterAtATime_) writer.lock();
     db.clearFailure();
     bool keep = false;
     if (db.begin()) {
@@ -88,10 +86,15 @@ Storage::Attempt Storage::attempt(Database& db, const Work& work, std::string* f
 
 TransactionEnd Storage::transact(const Work& work, std::string* failure) {
     for (int tries = 1;; ++tries) {
+        // The SQLite writer holds the file from before it takes a connection, so the others wait in one
+        // queue rather than two.
+        std::unique_lock<std::mutex> writer(writer_, std::defer_lock);
+        if (oneWriterAtATime_) writer.lock();
         std::unique_ptr<Database> db = take(failure);
         if (!db) return TransactionEnd::kFailed;
         Attempt done = attempt(*db, work, failure);
         giveBack(std::move(db));
+        if (writer.owns_lock()) writer.unlock();
         if (!done.again || tries >= kAttempts) return done.end;
         pauseBeforeAttempt(tries);
     }
