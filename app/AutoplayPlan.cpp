@@ -4,8 +4,10 @@ namespace {
 
 // One command of the script runner a line.
 constexpr const char* kPlan = R"PLAN(
-# Where the plan goes, with the server's seed and the testers' starting profile below: a loss-free run
-# through every scene. Each "## " heading names the step that a failure reports.
+# Where the plan goes, on the server's seed and the starting profile below. The server decides every
+# outcome from the seed and the order of the player's requests, so each step counts on the ones before it:
+# change one and the later battles, paths and cards change too. Each "## " heading names the step that a
+# failure reports.
 ## Loading
 wait-scene LoadingScene 10
 wait 0.5
@@ -49,6 +51,36 @@ wait 1
 tap-text OK
 wait 2
 screenshot lobby.png
+## Arena battle lost
+# A lone card against the two cards of Emberlord 4: the battle is lost and he goes on the black list. Its
+# experience takes the player, one point short of level 13, to the next level.
+tap-tag 100/13
+wait-scene ArenaScene 10
+wait 2
+screenshot arena.png
+tap-text "Emberlord 4"
+wait-scene BattleScene 10
+wait 5
+screenshot arena-battle.png
+wait-text Defeated 60
+wait 1
+screenshot arena-lost-black-list.png
+tap-text YES
+## Player level-up
+wait 1
+screenshot player-levelup-banner.png
+wait-text "Level up" 20
+wait 1
+screenshot player-levelup.png
+tap-text OK
+wait-scene ArenaScene 30
+wait 2
+tap-text Revenge
+wait 1
+screenshot arena-revenge-list.png
+tap-tag 100/10
+wait-scene LobbyScene 10
+wait 2
 ## Card list
 tap-tag 100/1
 wait 1
@@ -107,34 +139,54 @@ wait 1
 tap-text OK
 wait 2
 screenshot summon-after.png
-## Arena
+## Deck
+# The legend and the epic card the gems brought go into the two empty slots.
 tap-tag 100/10
 wait-scene LobbyScene 10
 wait 2
+tap 300 410
+wait 1.5
+tap 110 95
+wait 1
+tap-tag 212
+wait-text "Do you want to set this card??" 5
+tap-text YES
+wait 2
+tap 480 360
+wait 1.5
+tap 110 95
+wait 1
+tap-tag 212
+wait-text "Do you want to set this card??" 5
+tap-text YES
+wait 2
+screenshot lobby-deck.png
+## Revenge
+# Three cards against Emberlord 4's two: the revenge is won and takes him off the black list.
 tap-tag 100/13
 wait-scene ArenaScene 10
 wait 2
-screenshot arena.png
 tap-text Revenge
 wait 1
-screenshot arena-revenge.png
-tap-text Battle
-wait 1
-tap 720 422
+screenshot arena-revenge-tab.png
+tap-text "Emberlord 4"
 wait-scene BattleScene 10
 wait 5
-screenshot arena-battle.png
+screenshot revenge-battle.png
 wait-text "Item Received" 60
 wait 1
-screenshot arena-won.png
+screenshot revenge-won.png
 tap-text OK
 wait-scene ArenaScene 30
 wait 2
-screenshot arena-after-battle.png
-## Combination
+screenshot arena-after-revenge.png
+tap-text Revenge
+wait 1
+screenshot arena-revenge-empty.png
 tap-tag 100/10
 wait-scene LobbyScene 10
 wait 2
+## Combination
 tap-tag 100/12
 wait-scene CombinationScene 10
 wait 2
@@ -251,40 +303,9 @@ tap-text "Mossy Gate Outskirts"
 wait-scene FieldMapScene 10
 wait 1
 screenshot field-map.png
+## Mission 1
+# Battle, experience, chest, experience, chest, coins, coins.
 tap-tag 100/10
-wait 1
-screenshot field-walk.png
-wait-text LEVEL 60
-wait 1
-screenshot card-levelup.png
-tap-text OK
-wait-text "Item Received" 60
-wait 1
-screenshot item-popup.png
-tap-text OK
-wait 2
-screenshot field-go-again.png
-tap-tag 100/10
-wait-text "Item Received" 30
-wait 1
-screenshot big-chest.png
-tap-text OK
-wait-text "Energy Potion" 30
-wait 0.5
-tap-text OK
-wait-text "Area clear" 30
-wait 0.5
-screenshot area-clear.png
-tap-text YES
-wait-text "Mossy Gate Heart" 10
-wait 1
-screenshot field-map-2.png
-tap-tag 100/10
-wait-text LEVEL 60
-wait 1
-screenshot card-levelup-2.png
-tap-text OK
-## Battle
 wait-scene BattleScene 30
 wait 1.45
 screenshot battle-deal.png
@@ -299,8 +320,172 @@ tap-text OK
 wait-scene FieldMapScene 30
 wait 2
 screenshot field-after-battle.png
-## Back to the lobby
+tap-tag 100/10
+wait 1
+screenshot field-walk.png
+wait-text "Item Received" 30
+wait 1
+screenshot item-popup.png
+tap-text OK
+wait-text LEVEL 30
+wait 1
+screenshot card-levelup.png
+tap-text OK
+wait-text "Item Received" 30
+wait 0.5
+tap-text OK
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-text "Area clear" 30
+wait 0.5
+screenshot area-clear.png
+tap-text YES
+## Mission 2
+# Experience, experience, chest, battle, battle, experience, chest, coins.
+wait-text "Mossy Gate Heart" 10
+wait 1
+screenshot field-map-2.png
+tap-tag 100/10
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-text "Item Received" 30
+wait 0.5
+tap-text OK
+wait-scene BattleScene 30
+wait-text "Item Received" 60
+wait 0.5
+tap-text OK
+wait-scene FieldMapScene 30
+wait 2
+tap-tag 100/10
+wait-scene BattleScene 30
+wait-text "Item Received" 60
+wait 0.5
+tap-text OK
+wait-text "Item Received" 10
+wait 0.5
+tap-text OK
+wait-scene FieldMapScene 30
+wait 2
+tap-tag 100/10
+wait-text "Item Received" 30
+wait 0.5
+tap-text OK
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-text "Area clear" 30
+wait 0.5
+tap-text NO
+## Give up
+# Mission 1 again, then mission 2 instead (giving up mission 1), then mission 3 instead of mission 2: the
+# starts move the server's draws so that mission 3 gets one chest of each kind.
+wait-scene MissionMapScene 10
+wait 2
+screenshot mission-map-back.png
+tap-tag 100/1
+wait-text Zone 5
+wait 1
+tap-text "Mossy Gate Outskirts"
+wait-scene FieldMapScene 10
+wait 1
 tap-tag 100/14
+wait-scene MissionMapScene 10
+wait 2
+tap-tag 100/1
+wait-text Zone 5
+wait 1
+tap-text "Mossy Gate Heart"
+wait-text "Are you sure you want to give up the current stage?" 5
+wait 0.5
+screenshot give-up-confirm.png
+tap-text YES
+wait-scene FieldMapScene 10
+wait 1
+tap-tag 100/14
+wait-scene MissionMapScene 10
+wait 2
+tap-tag 100/1
+wait-text Zone 5
+wait 1
+tap-text "Mossy Gate Depths"
+wait-text "Are you sure you want to give up the current stage?" 5
+tap-text YES
+wait-scene FieldMapScene 10
+wait 1
+screenshot field-map-3.png
+## Every spot
+# Mission 3 holds every kind of spot: chest, coins, battle, experience, coins, experience, big chest,
+# experience and the boss.
+tap-tag 100/10
+wait-tag 100/9200 30
+wait 0.3
+screenshot spot-chest.png
+wait-text "Item Received" 30
+wait 0.5
+tap-text OK
+wait-text "Coin 80" 30
+screenshot spot-coins.png
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-scene BattleScene 30
+wait-tag 100/102 10
+wait 0.3
+screenshot spot-battle.png
+wait-text "Item Received" 60
+wait 0.5
+tap-text OK
+wait-scene FieldMapScene 30
+wait 2
+tap-tag 100/10
+wait-text "XP 4" 30
+screenshot spot-experience.png
+wait-text LEVEL 30
+wait 0.5
+tap-text OK
+wait-tag 100/9200 30
+wait 0.3
+screenshot spot-big-chest.png
+wait-text "Item Received" 30
+wait 0.5
+screenshot big-chest-first-item.png
+tap-text OK
+wait-text "Item Received" 10
+wait 0.5
+screenshot big-chest-second-item.png
+tap-text OK
+## Boss
+wait-scene BattleScene 30
+wait-tag 100/102 10
+wait 0.3
+screenshot spot-boss.png
+wait 3
+screenshot boss-fight.png
+wait-text "Item Received" 60
+wait 1
+screenshot boss-won.png
+tap-text OK
+wait-text "Item Received" 10
+wait 0.5
+tap-text OK
+wait-text "Item Received" 10
+wait 0.5
+screenshot boss-chip.png
+tap-text OK
+wait-scene FieldMapScene 30
+wait 2
+tap-tag 100/10
+wait-text "Area clear" 30
+wait 0.5
+screenshot mission-3-clear.png
+tap-text NO
+## Back to the lobby
 wait-scene MissionMapScene 10
 wait 2
 tap-tag 100/30
@@ -313,10 +498,10 @@ screenshot lobby-end.png
 quit
 )PLAN";
 
-// The testers' profile (level 12, coins, gems, chips, potions and eight extra cards) and two promoted games
-// for the game list.
+// The testers' profile (level 12, coins, gems, chips, potions and eight extra cards), one experience point
+// short of level 13 so the first battle brings a level-up, and two promoted games for the game list.
 constexpr const char* kServerConfig = R"JSON({
-  "starting_profile": {"level": 12, "exp": 0, "coins": 100000, "gems": 100,
+  "starting_profile": {"level": 12, "exp": 194, "coins": 100000, "gems": 100,
                        "chips": {"bronze": 5, "silver": 3, "gold": 2},
                        "potions": {"combine": 40, "evolve": 20, "enhance": 40, "energy": 5, "battle": 5},
                        "extra_cards": [{"rank": 1, "count": 4}, {"rank": 2, "count": 2},

@@ -1,12 +1,14 @@
-// One small GET on loopback: the game's client (worker thread, kept connection, answer handed to the
-// engine thread) against a raw libcurl handle reusing its connection, and against a new handle and
-// connection per request, which is what the client paid before it kept its connections.
-// Target: the client's synchronous load within 1.5x of the reused raw handle run on a worker thread per
-// request; the asynchronous load adds the turn of engine frames until the answer is delivered.
+// One small GET on loopback: the game's client (its transfer thread, a kept connection, the answer handed
+// back to the caller) against a raw libcurl handle reusing its connection on the calling thread, and against
+// a new handle and connection per request, which is what the client paid before it kept its connections.
+// BM_ClientAgainstRawReusedHandle runs the two turn about in one loop and prints both times and their ratio.
+// Target: the client's synchronous load within 1.5x of the reused raw handle; the asynchronous load adds
+// the turn of engine frames until the answer is delivered.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -55,17 +57,50 @@ void getOnce(CURL* curl, const std::string& url, std::string& body) {
     curl_easy_perform(curl);
 }
 
+bool clientLoadsOnce(LxHttpClient* client, const std::string& url) {
+    LxURLRequest* request = client->startSyncLoad(url, "");
+    const bool answered = request->responseSize == 2049;
+    request->release();
+    return answered;
+}
+
 void BM_ClientSyncLoad(benchmark::State& state) {
     const std::string& url = loopback().url;
     LxHttpClient* client = LxHttpClient::getInstance();
     for (auto _ : state) {
-        LxURLRequest* request = client->startSyncLoad(url, "");
-        if (request->responseSize != 2049) state.SkipWithError("wrong answer");
-        request->release();
+        if (!clientLoadsOnce(client, url)) state.SkipWithError("wrong answer");
     }
 }
 BENCHMARK(BM_ClientSyncLoad)->UseRealTime();
 
+// The client's synchronous load and the raw kept handle one after the other in every iteration, so load
+// from the rest of the machine falls on both alike.
+void BM_ClientAgainstRawReusedHandle(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& url = loopback().url;
+    LxHttpClient* client = LxHttpClient::getInstance();
+    CURL* curl = curl_easy_init();
+    std::string body;
+    Clock::duration clientTime{}, rawTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool answered = clientLoadsOnce(client, url);
+        const auto between = Clock::now();
+        getOnce(curl, url, body);
+        rawTime += Clock::now() - between;
+        clientTime += between - start;
+        if (!answered || body.size() != 2048) state.SkipWithError("wrong answer");
+    }
+    curl_easy_cleanup(curl);
+    const double iterations = static_cast<double>(state.iterations());
+    const double clientMicroseconds =
+        std::chrono::duration<double, std::micro>(clientTime).count() / iterations;
+    const double rawMicroseconds = std::chrono::duration<double, std::micro>(rawTime).count() / iterations;
+    state.counters["client_us"] = clientMicroseconds;
+    state.counters["raw_us"] = rawMicroseconds;
+    state.counters["ratio"] = clientMicroseconds / rawMicroseconds;
+}
+BENCHMARK(BM_ClientAgainstRawReusedHandle)->UseRealTime();
 void BM_ClientAsyncLoad(benchmark::State& state) {
     const std::string& url = loopback().url;
     LxHttpClient* client = LxHttpClient::getInstance();
@@ -92,21 +127,6 @@ void BM_RawCurlReusedHandle(benchmark::State& state) {
     curl_easy_cleanup(curl);
 }
 BENCHMARK(BM_RawCurlReusedHandle)->UseRealTime();
-
-// The same kept handle, each request on a worker of its own as the client runs it: what is left once the
-// connection is kept is the thread start, which a loaded machine makes dear.
-void BM_RawCurlReusedHandleOnNewThread(benchmark::State& state) {
-    const std::string& url = loopback().url;
-    LxHttpClient::getInstance();
-    CURL* curl = curl_easy_init();
-    std::string body;
-    for (auto _ : state) {
-        std::thread([&] { getOnce(curl, url, body); }).join();
-        if (body.size() != 2048) state.SkipWithError("wrong answer");
-    }
-    curl_easy_cleanup(curl);
-}
-BENCHMARK(BM_RawCurlReusedHandleOnNewThread)->UseRealTime();
 
 // A new handle on a new thread per request: the client before it kept its connections.
 void BM_RawCurlNewHandleAndThread(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Whole HTTP answers through the game's HTTP client: a loopback server writes the input raw as its answer
-// (status line, headers, counted, chunked or cut-off bodies) and closes. The client must end every
+// (status line, headers, counted, chunked or cut-off bodies) and closes, or keeps the connection open so
+// the next input is the answer to a request on a connection the client kept. The client must end every
 // transfer with either a 200 and its body or an empty body, never hang or read past what it got.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,9 +24,11 @@ namespace {
 // Seconds the client may take; every answer ends with the server closing, so a transfer hitting this is
 // a hang (a redirect that leads back to the same answer is the one legitimate slow case).
 constexpr int kTransferSeconds = 3;
+// How long a kept connection waits for its next request before the server closes it after all.
+constexpr int kKeptMilliseconds = 20;
 
-// Answers each connection with the current input and closes it: redirects and retries get the same
-// bytes again.
+// Answers each request with the current input: redirects and retries get the same bytes again. After
+// the answer the connection is closed, or, when the input asks for it, kept for the client's next request.
 class RawAnswerServer {
 public:
     RawAnswerServer() {
@@ -45,21 +48,35 @@ public:
     }
 
     int port() const { return _port; }
-    void setAnswer(std::string answer) {
+    void setAnswer(std::string answer, bool keep) {
         std::lock_guard<std::mutex> lock(_mutex);
         _answer = std::move(answer);
+        _keep = keep;
     }
 
 private:
     void serve() {
+        int kept = -1;
         for (;;) {
-            int client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            readRequest(client);
+            int client = kept;
+            kept = -1;
+            if (client >= 0) {
+                pollfd p{client, POLLIN, 0};
+                if (::poll(&p, 1, kKeptMilliseconds) <= 0 || !readRequest(client)) {
+                    ::close(client);
+                    continue;
+                }
+            } else {
+                client = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client < 0) continue;
+                readRequest(client);
+            }
             std::string answer;
+            bool keep = false;
             {
                 std::lock_guard<std::mutex> lock(_mutex);
                 answer = _answer;
+                keep = _keep;
             }
             size_t sent = 0;
             while (sent < answer.size()) {
@@ -67,20 +84,25 @@ private:
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
             }
-            ::close(client);
+            if (keep && sent == answer.size()) {
+                kept = client;
+            } else {
+                ::close(client);
+            }
         }
     }
 
     // The whole request (head and counted body), so closing afterwards does not reset the connection.
-    static void readRequest(int client) {
+    // False when the client closed or went quiet first.
+    static bool readRequest(int client) {
         std::string request;
         char buffer[4096];
         size_t wanted = std::string::npos;
         while (request.size() < wanted) {
             pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) return;
+            if (::poll(&p, 1, 2000) <= 0) return false;
             ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             request.append(buffer, static_cast<size_t>(n));
             size_t headEnd = request.find("\r\n\r\n");
             if (headEnd != std::string::npos && wanted == std::string::npos) {
@@ -91,12 +113,14 @@ private:
                 wanted = headEnd + 4 + length;
             }
         }
+        return true;
     }
 
     int _listener = -1;
     int _port = 0;
     std::mutex _mutex;
     std::string _answer;
+    bool _keep = false;
 };
 
 RawAnswerServer& answerServer() {
@@ -119,9 +143,10 @@ RawAnswerServer& answerServer() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     RawAnswerServer& server = answerServer();
-    server.setAnswer(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    // The first byte picks a form POST, as the game's requests are, or a GET, as picture downloads are, and
+    // whether the server keeps the connection open after this answer.
+    server.setAnswer(std::string(reinterpret_cast<const char*>(data + 1), size - 1), (data[0] & 2) != 0);
     std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/OrvantaTCG/user/reload";
-    // The first byte picks a form POST, as the game's requests are, or a GET, as picture downloads are.
     std::string post = data[0] % 2 == 0 ? "user_data=0A1B2C" : "";
     LxURLRequest* request = LxHttpClient::getInstance()->startSyncLoad(url, post, kTransferSeconds);
     const std::vector<char>& body = request->responseData;

@@ -68,6 +68,48 @@ std::vector<std::string> picturesIn(const fs::path& folder) {
     return names;
 }
 
+// The scenes and popups the plan must show, in the order it shows them.
+constexpr const char* kScenesInOrder[] = {"name popup",
+                                          "intro",
+                                          "lobby",
+                                          "arena",
+                                          "arena battle",
+                                          "arena lost black list",
+                                          "player levelup",
+                                          "arena revenge list",
+                                          "card list",
+                                          "summon offers",
+                                          "summon card",
+                                          "lobby deck",
+                                          "revenge battle",
+                                          "revenge won",
+                                          "arena revenge empty",
+                                          "combine popup",
+                                          "evolve popup",
+                                          "enhance popup",
+                                          "sold",
+                                          "shop",
+                                          "settings",
+                                          "game list",
+                                          "world map",
+                                          "mission map",
+                                          "zone popup",
+                                          "field map",
+                                          "battle deal",
+                                          "battle won",
+                                          "card levelup",
+                                          "area clear",
+                                          "give up confirm",
+                                          "spot chest",
+                                          "spot coins",
+                                          "spot battle",
+                                          "spot experience",
+                                          "spot big chest",
+                                          "spot boss",
+                                          "boss won",
+                                          "mission 3 clear",
+                                          "lobby end"};
+
 // A 1x1 PNG.
 const unsigned char kTinyPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
                                   0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
@@ -86,17 +128,19 @@ TEST(Autoplay, PlaysThePlanThroughEverySceneAndChromiumShowsEveryPictureOfItsGal
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("orvanta: autoplay done"), std::string::npos) << run.output;
 
-    // One picture at least of every scene and of the views over the lobby, numbered in the order taken.
+    // One picture at least of every scene and of the views over the lobby, numbered and shown in the order
+    // they were taken: the arena battle lost and its revenge won, the player's level-up, every kind of spot
+    // in one mission, the boss.
     std::vector<std::string> pictures = picturesIn(shots);
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures.front(), "01-loading.png");
     std::string page = readFile(shots / autoplay::kGalleryPage);
-    for (const char* shown :
-         {"intro",     "name popup",   "lobby",         "card list",    "summon offers", "summon card",
-          "arena",     "arena battle", "combine popup", "evolve popup", "enhance popup", "sold",
-          "shop",      "settings",     "game list",     "world map",    "mission map",   "zone popup",
-          "field map", "card levelup", "big chest",     "battle deal",  "battle won",    "lobby end"})
-        EXPECT_NE(page.find(": " + std::string(shown) + "</figcaption>"), std::string::npos) << shown;
+    size_t from = 0;
+    for (const char* shown : kScenesInOrder) {
+        size_t at = page.find(": " + std::string(shown) + "</figcaption>", from);
+        EXPECT_NE(at, std::string::npos) << shown << " is missing or out of order";
+        if (at != std::string::npos) from = at;
+    }
     for (const std::string& picture : pictures)
         EXPECT_NE(page.find("src=\"" + picture + "\""), std::string::npos) << picture;
 

@@ -108,6 +108,23 @@ protected:
 
     bool released() { return engine::Ref::liveCount() == baseline; }
 
+    // The body one request got, sent synchronously or asynchronously.
+    std::vector<char> loadUrl(const std::string& url, const std::string& post, bool sync) {
+        if (sync) {
+            LxURLRequest* request = client->startSyncLoad(url, post, 5);
+            std::vector<char> data = request->responseData;
+            request->release();
+            return data;
+        }
+        Outcome outcome;
+        client->startAsyncLoad(record(outcome), url, post, nullptr, 5);
+        EXPECT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
+        return outcome.data;
+    }
+    std::vector<char> load(const std::string& path, const std::string& post, bool sync) {
+        return loadUrl(server.url(path), post, sync);
+    }
+
     HttpTestServer server;
     LxHttpClient* client = nullptr;
     std::string writable;
@@ -264,9 +281,8 @@ TEST_F(HttpClientTest, ARedirectLoopEndsAfterAFewHops) {
     loop->release();
 }
 
-// One request after another, whatever its kind or outcome, travels over the connection the previous one
-// left open. A redirected request comes last: its handle is closed afterwards (libcurl would read freed
-// memory on its next transfer), so the one after it opens a connection of its own.
+// One request after another, whatever its kind or outcome (a redirect, a 500, synchronous or not), travels
+// over the connection the previous one left open.
 TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
     const struct {
         std::string path;
@@ -276,34 +292,17 @@ TEST_F(HttpClientTest, RequestsOneAfterAnotherReuseOneConnection) {
     } cases[] = {
         {"/text", "", false, bytes("hello world", true)},
         {"/echo", "p=1", false, bytes("POST|application/x-www-form-urlencoded|p=1", true)},
-        {"/text", "", true, bytes("hello world", true)},
+        {"/redirect", "", true, bytes("hello world", true)},
         {"/error", "", false, {}},
         {"/echo", "", true, bytes("GET||", true)},
-        {"/text", "", false, bytes("hello world", true)},
         {"/redirect", "", false, bytes("hello world", true)},
+        {"/text", "", false, bytes("hello world", true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::vector<char> data;
-        if (c.sync) {
-            LxURLRequest* request = client->startSyncLoad(server.url(c.path), c.post, 5);
-            data = request->responseData;
-            request->release();
-        } else {
-            Outcome outcome;
-            client->startAsyncLoad(record(outcome), server.url(c.path), c.post, nullptr, 5);
-            ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
-            data = outcome.data;
-        }
-        EXPECT_EQ(data, c.data);
+        EXPECT_EQ(load(c.path, c.post, c.sync), c.data);
     }
-    // Without reuse (a libcurl that cannot reuse handles safely) every request has a connection of its own.
-    const size_t requests = std::size(cases);
-    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 1u : requests);
-    LxURLRequest* after = client->startSyncLoad(server.url("/text"), "", 5);
-    EXPECT_EQ(after->responseData, bytes("hello world", true));
-    after->release();
-    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : requests + 1);
+    EXPECT_EQ(server.connections(), 1u);
 }
 
 // Requests in flight together each need a connection of their own; afterwards those stay in use, and a
@@ -315,12 +314,9 @@ TEST_F(HttpClientTest, ConnectionsOutliveParallelCancelledAndTimedOutRequests) {
     ASSERT_TRUE(runFramesUntil([&] { return one.calls == 1 && two.calls == 1; }));
     ASSERT_TRUE(server.pairMet());
     for (int i = 0; i < 4; ++i) {
-        Outcome outcome;
-        client->startAsyncLoad(record(outcome), server.url("/text"), "", nullptr, 5);
-        ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
-        EXPECT_EQ(outcome.data, bytes("hello world", true));
+        EXPECT_EQ(load("/text", "", i % 2 == 0), bytes("hello world", true));
     }
-    EXPECT_EQ(server.connections(), LxHttpClient::keepsConnections() ? 2u : 6u);
+    EXPECT_EQ(server.connections(), 2u);
 
     Outcome late;
     client->startAsyncLoad(record(late), server.url("/hang"), "", nullptr, 1);
@@ -331,13 +327,71 @@ TEST_F(HttpClientTest, ConnectionsOutliveParallelCancelledAndTimedOutRequests) {
     ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 2; }));
     client->cancelRequest(cancelled);
     ASSERT_TRUE(runFramesUntil([&] { return logged("Request Aborted") == 1; }));
+    // The held requests never reach the server's count; what follows shares one connection again.
+    const size_t before = server.connections();
     for (int i = 0; i < 3; ++i) {
-        Outcome outcome;
-        client->startAsyncLoad(record(outcome), server.url("/text"), "", nullptr, 5);
-        ASSERT_TRUE(runFramesUntil([&] { return outcome.calls == 1; }));
-        EXPECT_EQ(outcome.data, bytes("hello world", true));
+        EXPECT_EQ(load("/text", "", i == 1), bytes("hello world", true));
     }
+    EXPECT_EQ(server.connections(), before + 1);
     EXPECT_EQ(dropped.calls, 0);
+}
+
+// A server may close a kept connection without a word, after its answer or only when the next request
+// arrives on it. The next request is answered all the same, over a new connection, and a form body is
+// sent again in full.
+TEST_F(HttpClientTest, AConnectionTheServerDroppedIsReplacedUnnoticed) {
+    for (const auto drop : {DroppingServer::Drop::kAfterAnswer, DroppingServer::Drop::kOnNextRequest}) {
+        SCOPED_TRACE(drop == DroppingServer::Drop::kAfterAnswer ? "after the answer" : "on the next request");
+        DroppingServer dropping(drop);
+        const struct {
+            std::string post;
+            bool sync;
+            std::vector<char> data;
+        } cases[] = {
+            {"", false, bytes("GET|", true)},
+            {"p=ABC", false, bytes("POST|p=ABC", true)},
+            {"", true, bytes("GET|", true)},
+            {"q=1", true, bytes("POST|q=1", true)},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(loadUrl(dropping.url("/kept"), c.post, c.sync), c.data);
+        }
+        EXPECT_EQ(dropping.accepted(), static_cast<int>(std::size(cases)));
+    }
+    EXPECT_EQ(logged("Request Aborted"), 0);
+}
+
+// Ending the client while transfers hang, and while an answer waits for its frame: it returns without
+// waiting out their time limits, no callback runs afterwards, every request and target is still released,
+// and a client made afterwards talks to the server again.
+TEST_F(HttpClientTest, ShuttingDownWithTransfersInFlightCallsNothingBackAndFreesAll) {
+    Outcome hanging, downloading, arrived;
+    auto* target = new Target();
+    client->startAsyncLoad(record(hanging), server.url("/hang"), "", target, 30);
+    // A download is not in the list of cancellable requests, yet it ends with the client too.
+    client->startAsyncDownloadAndUnzip(record(downloading), server.url("/hang"), target, std::string(32, '0'),
+                                       nullptr);
+    target->release();
+    ASSERT_TRUE(runFramesUntil([&] { return server.hanging() == 2; }));
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    client->startAsyncLoad(record(arrived), server.url("/text"), "", nullptr, 5);
+    const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scheduler->getPendingFunctionCount() == 0 && std::chrono::steady_clock::now() < waitUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(scheduler->getPendingFunctionCount(), 0u);
+
+    const auto started = std::chrono::steady_clock::now();
+    LxHttpClient::destroyInstance();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(runFramesUntil([&] { return engine::Ref::liveCount() == baseline - 1; }));
+    EXPECT_EQ(hanging.calls + downloading.calls + arrived.calls, 0);
+    EXPECT_EQ(logged("Request Aborted"), 2);
+
+    client = LxHttpClient::getInstance();
+    EXPECT_EQ(client->getRequestCount(), 0);
+    EXPECT_EQ(load("/text", "", false), bytes("hello world", true));
+    EXPECT_EQ(load("/echo", "k=v", true), bytes("POST|application/x-www-form-urlencoded|k=v", true));
 }
 
 TEST_F(HttpClientTest, SyncLoadReturnsTheFinishedRequest) {

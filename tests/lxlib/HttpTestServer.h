@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -49,6 +50,31 @@ private:
     bool _pairMet = false;
     std::map<std::string, std::string> _files;
     std::set<int> _clientPorts;
+};
+
+// A bare HTTP/1.1 server on 127.0.0.1 that answers every request with "method|body" and keep-alive headers
+// and then drops the connection without saying so: right after the answer, or once the next request has
+// arrived on it (that request gets no answer), as a server does whose keep-alive limit ran out.
+class DroppingServer {
+public:
+    enum class Drop { kAfterAnswer, kOnNextRequest };
+    explicit DroppingServer(Drop drop);
+    ~DroppingServer();
+
+    std::string url(const std::string& path) const;
+    // Connections accepted so far.
+    int accepted() const;
+
+private:
+    void serve();
+    bool answer(int client);
+
+    Drop _drop;
+    int _listener = -1;
+    int _port = 0;
+    std::atomic<bool> _stopping{false};
+    std::atomic<int> _accepted{0};
+    std::thread _thread;
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -1,27 +1,31 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "libs/LxLib/network/LxURLRequest.h"
 
-// The one way the game talks to its servers. Each request runs on a detached worker thread of its own
-// with libcurl, and leaves its connection in one cache for the next request to that server; callbacks,
-// progress updates and releases happen on the engine thread at the start of the next frame. A callback sees
-// an empty responseData on every failure.
+class LxTransferLoop;
+
+// The one way the game talks to its servers. Every transfer runs on the client's one transfer thread with
+// libcurl, which keeps the connection to each server open for the next request; callbacks, progress updates
+// and releases happen on the engine thread at the start of the next frame. A callback sees an empty
+// responseData on every failure.
 class LxHttpClient : public engine::Ref {
 public:
     static LxHttpClient* getInstance();
-    // Whether finished transfers leave their connections for the next request (not with a libcurl whose
-    // handles cannot be reused safely).
-    static bool keepsConnections();
+    // Ends the client: transfers still running are cancelled, its thread is joined and no callback runs
+    // after this, though requests and targets are still released on the engine thread. Engine thread.
+    static void destroyInstance();
 
     // A POST when postData is not empty, else a GET. The target is retained until the callback has run;
     // the request is autoreleased right after its callback returns.
     LxURLRequest* startAsyncLoad(const LxHttpCallback& callback, const std::string& url,
                                  const std::string& postData, engine::Ref* target, int timeout);
-    // Runs the transfer on a worker and waits for it; the caller releases the returned request.
+    // Runs the transfer on the transfer thread and waits for it; the caller releases the returned request.
     // The time limit defaults to a request's usual 30 s; picture downloads allow longer.
     LxURLRequest* startSyncLoad(const std::string& url, const std::string& postData, int timeout = 30);
     // Downloads a zip archive into the writable folder's "data/", checks its MD5 and unpacks it there.
@@ -46,13 +50,16 @@ private:
     ~LxHttpClient() override;
 
     void start(LxURLRequest* request, bool listed);
-    static void transfer(LxURLRequest* request);
-    static void finish(LxURLRequest* request, int curlCode);
-    static void forget(LxURLRequest* request);
+    void finish(LxURLRequest* request, int curlCode);
+    void deliver(LxURLRequest* request);
+    void forget(LxURLRequest* request);
     void uncount(LxURLRequest* request);
-    static void complete(LxURLRequest* request);
+    static void complete(LxURLRequest* request, bool clientOpen);
     bool saveAndUnzip(LxURLRequest* request);
 
     int requestCount = 0;
     std::vector<LxURLRequest*> requests;
+    std::unique_ptr<LxTransferLoop> _loop;
+    // Read by deliveries queued on the engine thread, which may run after the client is gone.
+    std::shared_ptr<std::atomic<bool>> _open;
 };

@@ -16,7 +16,7 @@ class LxURLRequest;
 using LxHttpCallback = std::function<void(LxURLRequest* request)>;
 
 // One request and its response. An empty responseData after the transfer means it failed.
-// While the transfer runs, only isCancelled may be touched from outside the worker.
+// While the transfer runs, only isCancelled may be touched from outside the transfer thread.
 class LxURLRequest : public engine::Ref {
 public:
     LxURLRequest();
@@ -46,6 +46,6 @@ private:
     friend class LxHttpClient;
     friend class LxTransfer;
     engine::Scheduler* _scheduler = nullptr;  // where results go; taken on the engine thread at start
-    float _lastPercentage = -1;               // worker only: the last percentage handed on
+    float _lastPercentage = -1;               // transfer thread only: the last percentage handed on
     bool _counted = false;                    // under the client's lock: still in its requestCount
 };
