@@ -7,7 +7,7 @@ if(_server_sources AND TARGET lxcrypto)
   # fuzz_server_http: whole requests through the server's own HTTP connection loop.
   foreach(_target fuzz_server fuzz_server_files fuzz_server_db fuzz_server_http)
     orvanta_add_fuzzer(${_target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/server/${_target}.cpp ${_server_sources}
-      LIBS lxcrypto gamedata PkgConfig::HTTPLIB SQLite::SQLite3 RapidJSON::RapidJSON Threads::Threads
+      LIBS lxcrypto gamedata PkgConfig::HTTPLIB SQLite::SQLite3 PkgConfig::LIBPQ RapidJSON::RapidJSON Threads::Threads
       DEFINES ORVANTA_SERVER_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   endforeach()
 endif()

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git clang clang-format llvm libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcurl4-openssl-dev rapidjson-dev libminizip-dev zlib1g-dev libssl-dev
-  libcpp-httplib-dev libsqlite3-dev libtinyxml2-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libtinyxml2-dev
   libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core openjdk-17-jdk-headless zip unzip xauth curl

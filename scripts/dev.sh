@@ -34,6 +34,52 @@ threaded_tests() {
     -R '^(HttpClientTest|SchedulerTest|ServerLifeTest|ServerGuardTest)\.'
 }
 
+# A private PostgreSQL cluster for the server's tests on 127.0.0.1, with its data folder under build/,
+# stopped when this script ends, whatever the outcome. ORVANTA_TEST_PG tells the tests where it is; without
+# a PostgreSQL server installed, their PostgreSQL cases are skipped. initdb refuses to run as root, so
+# root runs the cluster as the postgres system user.
+PG_TEST_DIR=""
+PG_TEST_AS=()
+start_test_postgres() {
+  local bin
+  bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
+    echo "== no PostgreSQL server installed: the server's PostgreSQL test cases are skipped"
+    return 0
+  fi
+  PG_TEST_DIR="$ROOT/build/pg-test"
+  rm -rf "$PG_TEST_DIR"
+  mkdir -p "$PG_TEST_DIR"
+  if [ "$(id -u)" -eq 0 ]; then
+    PG_TEST_AS=(runuser -u postgres --)
+    chown postgres: "$PG_TEST_DIR"
+    if ! "${PG_TEST_AS[@]}" test -w "$PG_TEST_DIR"; then
+      # The postgres user cannot reach the build folder (a home folder closed to others).
+      rmdir "$PG_TEST_DIR"
+      PG_TEST_DIR="$(mktemp -d /tmp/orvanta-pg-test.XXXXXX)"
+      chown postgres: "$PG_TEST_DIR"
+    fi
+  fi
+  local port=$((20000 + RANDOM % 20000))
+  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  trap stop_test_postgres EXIT
+  "${PG_TEST_AS[@]}" "$bin/initdb" -D "$PG_TEST_DIR/data" -U orvanta -A trust -E UTF8 --locale=C \
+    >"$PG_TEST_DIR/initdb.log" 2>&1 || { cat "$PG_TEST_DIR/initdb.log"; return 1; }
+  # Test data need not survive a crash: no flushing to disk.
+  "${PG_TEST_AS[@]}" "$bin/pg_ctl" -D "$PG_TEST_DIR/data" -l "$PG_TEST_DIR/server.log" -w -s \
+    -o "-h 127.0.0.1 -p $port -c unix_socket_directories= -c max_connections=400 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    start || { cat "$PG_TEST_DIR/server.log"; return 1; }
+  PG_TEST_BIN="$bin"
+  "$bin/createdb" -h 127.0.0.1 -p "$port" -U orvanta orvanta_test
+  export ORVANTA_TEST_PG="host=127.0.0.1 port=$port user=orvanta dbname=orvanta_test"
+  echo "== PostgreSQL test cluster on 127.0.0.1:$port ($PG_TEST_DIR)"
+}
+
+stop_test_postgres() {
+  [ -n "$PG_TEST_DIR" ] && [ -d "$PG_TEST_DIR/data" ] || return 0
+  "${PG_TEST_AS[@]}" "$PG_TEST_BIN/pg_ctl" -D "$PG_TEST_DIR/data" -m fast -w -s stop || true
+}
+
 build_fuzzers() {
   configure "$ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORVANTA_TESTS=OFF -DORVANTA_BENCH=OFF -DORVANTA_FUZZ=ON "-DORVANTA_SANITIZE=address;undefined"
@@ -85,6 +131,7 @@ case "$cmd" in
     export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    start_test_postgres
     echo "== tests with sanitizers"
     ctest --test-dir "$ROOT/build/test" --output-on-failure -j "$JOBS" --timeout 600
     echo "== tests in Release"

@@ -13,7 +13,7 @@
 
 #include "libs/LxLib/crypto/EncryptUtil.h"
 #include "server/db/Database.h"
-#include "server/db/Schema.h"
+#include "server/db/Storage.h"
 #include "server/db/Store.h"
 #include "server/game/Catalogue.h"
 #include "server/game/JsonOut.h"
@@ -55,8 +55,7 @@ struct GameServer::Impl {
     ServerOptions options;
     Catalogue catalogue;
     ConfigSource config;
-    Database db;
-    std::mutex dbMutex;  // one request at a time touches the database, inside its own transaction
+    std::unique_ptr<Storage> storage;
     uint64_t seed = 0;
     GuardedServer http;
     GuardedServer promoHttp;
@@ -82,34 +81,40 @@ struct GameServer::Impl {
         }
         if (!validateFields(endpoint.fields, values)) return refusal(Outcome::fail("Malformed request"));
         std::shared_ptr<const ServerConfig> current = config.current();
-
-        std::lock_guard<std::mutex> lock(dbMutex);
-        db.clearFailure();
-        if (!db.begin()) return refusal(Outcome::fail("Server busy"));
-        Store store(db);
-        Context ctx{store, catalogue, *current, now(), seed, {}};
-        JsonOut out;
-        out.beginObject();
+        const Fields fields{std::move(values)};
+        std::optional<JsonOut> out;
         Outcome outcome;
+        std::string failure;
+        // Run again from the start when the database asks for it, so each attempt starts a fresh answer.
+        TransactionEnd end = storage->transact(
+            [&](Database& db) {
+                Store store(db);
+                Context ctx{store, catalogue, *current, now(), seed, {}};
+                out.emplace();
+                out->beginObject();
+                outcome = runHandler(endpoint, ctx, fields, *out);
+                return outcome.status == 0;
+            },
+            &failure);
+        if (end == TransactionEnd::kBusy || end == TransactionEnd::kFailed) {
+            // Only the endpoint and the database's own message: payloads stay out of the log.
+            std::fprintf(stderr, "orvanta-server: %s: %s\n", endpoint.path, failure.c_str());
+            outcome = Outcome::fail(end == TransactionEnd::kBusy ? "Server busy" : "Server error");
+        }
+        if (outcome.status != 0 && !outcome.keepPackets) return refusal(outcome);
+        packets::result(*out, outcome.status, outcome.title, outcome.message);
+        out->endObject();
+        return out->str();
+    }
+
+    static Outcome runHandler(const Endpoint& endpoint, Context& ctx, const Fields& fields, JsonOut& out) {
         try {
-            outcome = endpoint.handler(ctx, Fields{std::move(values)}, out);
+            return endpoint.handler(ctx, fields, out);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "orvanta-server: %s: %s\n", endpoint.path, e.what());
-            outcome = Outcome::fail("Server error");
         } catch (...) {
-            outcome = Outcome::fail("Server error");
         }
-        if (db.failed()) {
-            // Only the endpoint and SQLite's own message: payloads stay out of the log.
-            std::fprintf(stderr, "orvanta-server: %s: %s\n", endpoint.path, db.lastError().c_str());
-            outcome = Outcome::fail("Server error");
-        }
-        if (outcome.status == 0 && !db.commit()) outcome = Outcome::fail("Server error");
-        if (outcome.status != 0) db.rollback();
-        if (outcome.status != 0 && !outcome.keepPackets) return refusal(outcome);
-        packets::result(out, outcome.status, outcome.title, outcome.message);
-        out.endObject();
-        return out.str();
+        return Outcome::fail("Server error");
     }
 
     std::map<std::string, const Endpoint*> paths;
@@ -206,24 +211,24 @@ bool GameServer::start(const ServerOptions& options, std::string* error) {
     }
     std::string dataDir = options.dataDir.empty() ? ORVANTA_SERVER_DATA_DIR : options.dataDir;
     if (!s.catalogue.load(dataDir, error) || !s.config.open(options.configPath, error)) return false;
-    if (!s.db.open(options.dbPath, error)) return false;
-    if (!migrateSchema(s.db)) {
-        if (error)
-            *error = "cannot create or migrate the schema of " + options.dbPath + ": " + s.db.lastError();
-        s.db.close();
-        return false;
-    }
+    StorageOptions storage;
+    storage.backend = options.backend;
+    storage.sqlitePath = options.dbPath;
+    storage.postgresConnection = options.postgresConnection;
+    storage.connections = options.dbConnections;
+    s.storage = openStorage(storage, error);
+    if (!s.storage) return false;
     s.seed = options.seed ? *options.seed : std::random_device{}();
     s.routeAll();
     if (!bindServer(s.http, options.host, options.port, &s.port)) {
         if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
-        s.db.close();
+        s.storage.reset();
         return false;
     }
     if (options.promotionPort >= 0 &&
         !bindServer(s.promoHttp, options.host, options.promotionPort, &s.promoPort)) {
         if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.promotionPort);
-        s.db.close();
+        s.storage.reset();
         return false;
     }
     s.thread = std::thread([&s] { s.http.listen_after_bind(); });
@@ -242,7 +247,7 @@ void GameServer::stop() {
     impl_->promoHttp.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
     if (impl_->promoThread.joinable()) impl_->promoThread.join();
-    impl_->db.close();
+    impl_->storage.reset();
     impl_->started = false;
 }
 

@@ -6,17 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "server/db/StorageOptions.h"
 #include "server/http/ConnectionLimits.h"
 
 namespace server {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 0;  // 0 picks a free port
-    std::string dbPath = "orvanta.db";
-    std::string configPath;        // empty: every switch of the config file off
-    std::string dataDir;           // empty: the data/ folder of the source tree
-    std::optional<uint64_t> seed;  // unset: a fresh seed per start
+    int port = 0;                       // 0 picks a free port
+    std::string dbPath = "orvanta.db";  // the SQLite file
+    // Where game state lives: the SQLite file, or a PostgreSQL database that several servers may share.
+    Backend backend = Backend::kSqlite;
+    std::string postgresConnection;  // a libpq connection string; never logged
+    int dbConnections = 16;          // database connections kept open at most
+    std::string configPath;          // empty: every switch of the config file off
+    std::string dataDir;             // empty: the data/ folder of the source tree
+    std::optional<uint64_t> seed;    // unset: a fresh seed per start
     // A second listener with the promotion endpoints at "/promotion/..."; -1 none, 0 a free port.
     int promotionPort = -1;
     // The payload cipher's key and initial chain block, 16 bytes each; empty keeps the build settings.

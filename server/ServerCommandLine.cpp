@@ -46,6 +46,31 @@ bool setSeed(CommandLine& line, const std::string& value) {
     return true;
 }
 
+bool setBackend(CommandLine& line, const std::string& value) {
+    if (value == "sqlite") {
+        line.options.backend = Backend::kSqlite;
+    } else if (value == "postgresql") {
+        line.options.backend = Backend::kPostgres;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setConnections(CommandLine& line, const std::string& value) {
+    long long count = 0;
+    if (!readNumber(value, 1, 1024, count)) return false;
+    line.options.dbConnections = static_cast<int>(count);
+    return true;
+}
+
+bool setWorkers(CommandLine& line, const std::string& value) {
+    long long count = 0;
+    if (!readNumber(value, 1, 4096, count)) return false;
+    line.options.workerThreads = static_cast<int>(count);
+    return true;
+}
+
 bool askForHelp(CommandLine& line, const std::string&) {
     line.help = true;
     return true;
@@ -57,10 +82,17 @@ constexpr OptionRow kOptions[] = {
     {"--promo-port", "N", "also serve the promotion endpoints at /promotion/ on this port",
      setPort<&ServerOptions::promotionPort>},
     {"--db", "FILE", "SQLite database, created on first start (orvanta.db)", setText<&ServerOptions::dbPath>},
+    {"--storage", "KIND", "where game state lives: sqlite (the --db file) or postgresql (sqlite)",
+     setBackend},
+    {"--postgres", "CONNINFO",
+     "libpq connection string of the PostgreSQL database, e.g. \"host=127.0.0.1 dbname=orvanta\"",
+     setText<&ServerOptions::postgresConnection>},
+    {"--db-connections", "N", "database connections kept open at most (16)", setConnections},
     {"--config", "FILE", "server config: maintenance, update notice, events, promotions, rewards",
      setText<&ServerOptions::configPath>},
     {"--data", "DIR", "folder with cards.json and the other data files", setText<&ServerOptions::dataDir>},
     {"--seed", "N", "makes every random outcome repeatable", setSeed},
+    {"--workers", "N", "connections served at once; a kept connection holds its worker (64)", setWorkers},
     {"--help", nullptr, "show this help", askForHelp},
     {"-h", nullptr, "show this help", askForHelp},
 };
@@ -104,7 +136,10 @@ std::string commandLineUsage() {
         std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
         text += left + std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') + row.help + "\n";
     }
-    text += "environment: ORVANTA_CIPHER_KEY and ORVANTA_CIPHER_IV replace the payload cipher settings\n";
+    text +=
+        "environment: ORVANTA_CIPHER_KEY and ORVANTA_CIPHER_IV replace the payload cipher settings;\n"
+        "  ORVANTA_POSTGRES is the PostgreSQL connection string when --postgres is not given (a password\n"
+        "  belongs there, in PGPASSWORD or in ~/.pgpass, never on the command line)\n";
     return text;
 }
 

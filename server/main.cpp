@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     // The cipher settings come from the environment only, so they never show in a process list.
     if (const char* key = std::getenv("ORVANTA_CIPHER_KEY")) options.cipherKey = key;
     if (const char* chain = std::getenv("ORVANTA_CIPHER_IV")) options.cipherChainBlock = chain;
+    const char* postgres = std::getenv("ORVANTA_POSTGRES");
+    if (postgres && options.postgresConnection.empty()) options.postgresConnection = postgres;
 
     // Signals are taken by sigwait below, not by the server's threads.
     sigset_t signals;

@@ -2,6 +2,9 @@
 // as they can for two seconds, each over one kept connection, and each with a new connection per request.
 // Requests per second, the 99th percentile of the answer time and the failures come out as counters.
 // Target: keep-alive at least as fast as reconnecting, p99 within a few milliseconds, no failures.
+// Then 50 players walking missions, each over its kept connection, for five seconds.
+// Target: at least 3,000 steps/s, p99 at most 60 ms, no errors, and no update lost (every player's stored
+// random-stream counter equals the answers that drew from it).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "bench/server/BenchServer.h"
+#include "bench/server/MissionWalk.h"
+#include "bench/server/StoredDraws.h"
 
 namespace {
 
@@ -104,5 +109,60 @@ BENCHMARK(BM_ServerReloadOverHttp)
     ->Arg(0)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+constexpr auto kWalkFor = std::chrono::seconds(5);
+
+void BM_ServerMissionStepsOverHttp(benchmark::State& state) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench-steps-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::FILE* config = std::fopen((folder / "config.json").c_str(), "w");
+        std::fputs(walkerConfig().c_str(), config);
+        std::fclose(config);
+    }
+    server::ServerOptions options;
+    options.dbPath = (folder / "steps.db").string();
+    options.configPath = (folder / "config.json").string();
+    options.seed = 1;
+    server::GameServer gameServer;
+    std::string error;
+    if (!gameServer.start(options, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string base = gameServer.gameServerBase();
+    std::vector<int> users;
+    for (int i = 0; i < kClients; ++i)
+        users.push_back(makeWalker(base, "walker-" + std::to_string(i), "Walker " + std::to_string(i)));
+    std::vector<WalkTally> tallies(kClients);
+    double seconds = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> clients;
+        const Clock::time_point start = Clock::now();
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] { walkMissions(base, users[c], start + kWalkFor, tallies[c]); });
+        for (std::thread& client : clients) client.join();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    gameServer.stop();
+    server::StorageOptions stored;
+    stored.sqlitePath = options.dbPath;
+    const long lost = lostUpdates(stored, users, tallies);
+    std::filesystem::remove_all(folder);
+
+    WalkSummary sum = summarize(tallies, seconds);
+    state.counters["steps_per_s"] = sum.stepsPerSecond;
+    state.counters["p99_ms"] = sum.p99Millis;
+    state.counters["errors"] = static_cast<double>(sum.errors);
+    state.counters["lost_updates"] = static_cast<double>(lost);
+    std::printf(
+        "mission steps, %d kept clients: %.0f steps/s, p99 %.1f ms, %ld errors%s%s, %ld lost updates "
+        "(goal: >= 3000 steps/s, p99 <= 60 ms, no errors, none lost)\n",
+        kClients, sum.stepsPerSecond, sum.p99Millis, sum.errors, sum.errors ? ", first: " : "",
+        sum.firstError.c_str(), lost);
+}
+BENCHMARK(BM_ServerMissionStepsOverHttp)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -108,18 +108,16 @@ std::optional<User> Store::userByDevice(const std::string& deviceId) {
 }
 
 int Store::createUser(const User& user) {
-    bool inserted = false;
-    if (user.deviceId.empty()) {
-        Statement bot(db_, "INSERT INTO users (device_id, is_bot) VALUES (NULL, 1)");
-        inserted = bot.run();
-    } else {
-        Statement q(db_, "INSERT INTO users (device_id, is_bot) VALUES (?, 0)");
-        q.bind(1, user.deviceId);
-        inserted = q.run();
-    }
-    if (!inserted) return 0;
     User stored = user;
-    stored.id = static_cast<int>(db_.lastInsertId());
+    if (user.deviceId.empty()) {
+        Statement bot(db_, "INSERT INTO users (device_id, is_bot) VALUES (NULL, 1) RETURNING id");
+        stored.id = bot.step() ? bot.intAt(0) : 0;
+    } else {
+        Statement q(db_, "INSERT INTO users (device_id, is_bot) VALUES (?, 0) RETURNING id");
+        q.bind(1, user.deviceId);
+        stored.id = q.step() ? q.intAt(0) : 0;
+    }
+    if (stored.id == 0) return 0;
     return saveUser(stored) ? stored.id : 0;
 }
 
@@ -148,7 +146,10 @@ bool Store::saveUser(const User& u) {
 }
 
 bool Store::nameTaken(const std::string& name, int exceptUserId) {
-    Statement q(db_, "SELECT 1 FROM users WHERE name = ? COLLATE NOCASE AND id <> ?");
+    // Letter case is ignored for ASCII letters, as the unique index of each schema does.
+    Statement q(db_, db_.dialect() == Dialect::kSqlite
+                         ? "SELECT 1 FROM users WHERE name = ? COLLATE NOCASE AND id <> ?"
+                         : "SELECT 1 FROM users WHERE lower(name) = lower(?) AND id <> ?");
     q.bind(1, name).bind(2, exceptUserId);
     return q.step();
 }
@@ -190,11 +191,12 @@ int Store::insertCard(const Card& c) {
     Statement q(db_,
                 "INSERT INTO cards (user_id, dragon_id, exp, level, star_count, skill_exp, skill_level, "
                 "enhance_count, last_enhance_count, enhance_ratio, slot_num) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?)");
+                "?, ?, ?) RETURNING id");
     q.bind(1, c.userId).bind(2, c.dragonId).bind(3, c.exp).bind(4, c.level).bind(5, c.starCount);
     q.bind(6, c.skillExp).bind(7, c.skillLevel).bind(8, c.enhanceCount).bind(9, c.lastEnhanceCount);
     q.bind(10, c.enhanceRatio).bind(11, c.slotNum);
-    return q.run() ? static_cast<int>(db_.lastInsertId()) : 0;
+    int id = q.step() ? q.intAt(0) : 0;
+    return q.run() ? id : 0;
 }
 
 bool Store::saveCard(const Card& c) {
@@ -236,8 +238,11 @@ std::optional<RunningMission> Store::missionOf(int userId) {
 bool Store::saveMission(const RunningMission& m) {
     Statement q(
         db_,
-        "INSERT OR REPLACE INTO running_missions (user_id, mission_id, current_step, got_exp, got_coins, "
-        "got_chest, is_clear, path) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        "INSERT INTO running_missions (user_id, mission_id, current_step, got_exp, got_coins, got_chest, "
+        "is_clear, path) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user_id) DO UPDATE SET "
+        "mission_id = excluded.mission_id, current_step = excluded.current_step, got_exp = excluded.got_exp, "
+        "got_coins = excluded.got_coins, got_chest = excluded.got_chest, is_clear = excluded.is_clear, "
+        "path = excluded.path");
     q.bind(1, m.userId).bind(2, m.missionId).bind(3, m.currentStep).bind(4, m.gotExp).bind(5, m.gotCoins);
     q.bind(6, m.gotChest).bind(7, m.isClear).bind(8, joinPath(m.path));
     return q.run();
@@ -252,7 +257,7 @@ bool Store::deleteMission(int userId) {
 bool Store::recordClear(int userId, int missionId) {
     Statement q(db_,
                 "INSERT INTO cleared_missions (user_id, mission_id) VALUES (?, ?) "
-                "ON CONFLICT (user_id, mission_id) DO UPDATE SET times = times + 1");
+                "ON CONFLICT (user_id, mission_id) DO UPDATE SET times = cleared_missions.times + 1");
     q.bind(1, userId).bind(2, missionId);
     return q.run();
 }
@@ -301,7 +306,8 @@ bool Store::addNews(const NewsItem& n) {
 }
 
 bool Store::deliverNotice(int userId, const std::string& key, const std::string& comment) {
-    Statement seen(db_, "INSERT OR IGNORE INTO delivered_notices (user_id, notice_key) VALUES (?, ?)");
+    Statement seen(
+        db_, "INSERT INTO delivered_notices (user_id, notice_key) VALUES (?, ?) ON CONFLICT DO NOTHING");
     seen.bind(1, userId).bind(2, key);
     if (!seen.run()) return false;
     if (db_.changes() == 0) return true;  // delivered before; deleting it must not bring it back
@@ -334,11 +340,11 @@ ArenaDaily Store::dailyOf(int userId, int day) {
 bool Store::saveDaily(ArenaDaily& d) {
     if (d.id == 0) {
         Statement q(db_,
-                    "INSERT INTO arena_daily (user_id, day, win, lose, win_streak) VALUES (?, ?, ?, ?, ?)");
+                    "INSERT INTO arena_daily (user_id, day, win, lose, win_streak) VALUES (?, ?, ?, ?, ?) "
+                    "RETURNING id");
         q.bind(1, d.userId).bind(2, d.day).bind(3, d.win).bind(4, d.lose).bind(5, d.winStreak);
-        if (!q.run()) return false;
-        d.id = static_cast<int>(db_.lastInsertId());
-        return true;
+        d.id = q.step() ? q.intAt(0) : 0;
+        return q.run() && d.id != 0;
     }
     Statement q(db_, "UPDATE arena_daily SET win = ?, lose = ?, win_streak = ? WHERE id = ?");
     q.bind(1, d.win).bind(2, d.lose).bind(3, d.winStreak).bind(4, d.id);
@@ -346,7 +352,9 @@ bool Store::saveDaily(ArenaDaily& d) {
 }
 
 std::vector<int> Store::revengeList(int userId) {
-    Statement q(db_, "SELECT opponent_id FROM revenge_list WHERE user_id = ? ORDER BY rowid");
+    Statement q(db_, db_.dialect() == Dialect::kSqlite
+                         ? "SELECT opponent_id FROM revenge_list WHERE user_id = ? ORDER BY rowid"
+                         : "SELECT opponent_id FROM revenge_list WHERE user_id = ? ORDER BY seq");
     q.bind(1, userId);
     std::vector<int> out;
     while (q.step()) out.push_back(q.intAt(0));
@@ -435,7 +443,7 @@ bool Store::setBadgeCount(const std::string& deviceId, int count) {
 }
 
 bool Store::addInstall(const std::string& deviceId, const std::string& gameId) {
-    Statement q(db_, "INSERT OR IGNORE INTO promo_installs (device_id, game_id) VALUES (?, ?)");
+    Statement q(db_, "INSERT INTO promo_installs (device_id, game_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
     q.bind(1, deviceId).bind(2, gameId);
     return q.run();
 }
@@ -448,19 +456,20 @@ bool Store::installed(const std::string& deviceId, const std::string& gameId) {
 
 bool Store::addClick(const std::string& deviceId, const std::string& targetGameId,
                      const std::string& sourceGameId) {
-    Statement q(
-        db_,
-        "INSERT OR IGNORE INTO promo_clicks (device_id, target_game_id, source_game_id) VALUES (?, ?, ?)");
+    Statement q(db_,
+                "INSERT INTO promo_clicks (device_id, target_game_id, source_game_id) VALUES (?, ?, ?) "
+                "ON CONFLICT DO NOTHING");
     q.bind(1, deviceId).bind(2, targetGameId).bind(3, sourceGameId);
     return q.run();
 }
 
 std::vector<std::string> Store::unrewardedInstalls(const std::string& deviceId,
                                                    const std::string& sourceGameId) {
-    Statement q(db_,
-                "SELECT c.target_game_id FROM promo_clicks c JOIN promo_installs i "
-                "ON i.device_id = c.device_id AND i.game_id = c.target_game_id "
-                "WHERE c.device_id = ? AND c.source_game_id = ? AND c.rewarded = 0 ORDER BY c.rowid");
+    Statement q(db_, std::string("SELECT c.target_game_id FROM promo_clicks c JOIN promo_installs i "
+                                 "ON i.device_id = c.device_id AND i.game_id = c.target_game_id "
+                                 "WHERE c.device_id = ? AND c.source_game_id = ? AND c.rewarded = 0 "
+                                 "ORDER BY ") +
+                         (db_.dialect() == Dialect::kSqlite ? "c.rowid" : "c.seq"));
     q.bind(1, deviceId).bind(2, sourceGameId);
     std::vector<std::string> out;
     while (q.step()) out.push_back(q.textAt(0));
@@ -477,14 +486,12 @@ bool Store::markRewarded(const std::string& deviceId, const std::string& targetG
 }
 
 int64_t Store::nextCounter(const std::string& name) {
-    Statement up(db_,
-                 "INSERT INTO counters (name, value) VALUES (?, 1) "
-                 "ON CONFLICT (name) DO UPDATE SET value = value + 1");
-    up.bind(1, name);
-    if (!up.run()) return 0;
-    Statement q(db_, "SELECT value FROM counters WHERE name = ?");
+    Statement q(db_,
+                "INSERT INTO counters (name, value) VALUES (?, 1) "
+                "ON CONFLICT (name) DO UPDATE SET value = counters.value + 1 RETURNING value");
     q.bind(1, name);
-    return q.step() ? q.int64At(0) : 0;
+    int64_t value = q.step() ? q.int64At(0) : 0;
+    return q.run() ? value : 0;
 }
 
 }  // namespace server

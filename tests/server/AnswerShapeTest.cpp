@@ -289,7 +289,7 @@ void expectAnswer(const std::string& body, const std::string& where) {
 
 class AnswerShapeTest : public ServerTest {};
 
-TEST_F(AnswerShapeTest, everyPacketOfEveryAnswerHasAllItsFieldsWithTheClientsTypes) {
+TEST_P(AnswerShapeTest, everyPacketOfEveryAnswerHasAllItsFieldsWithTheClientsTypes) {
     TestServer server{"shape"};
     server.writeConfig(R"({
       "maintenance":{"enabled":true,"notice":"n"},
@@ -307,7 +307,7 @@ TEST_F(AnswerShapeTest, everyPacketOfEveryAnswerHasAllItsFieldsWithTheClientsTyp
     int userId = client.newPlayer("shape", "Shape");
     int rival = client.newPlayer("rival", "Rival");
     for (int id : {userId, rival})
-        execSql(server.dbPath(), "UPDATE users SET level = 10, exp = 810, item3 = 10 WHERE id = ?", {id});
+        execSql(server.db(), "UPDATE users SET level = 10, exp = 810, item3 = 10 WHERE id = ?", {id});
     auto all = [&](Endpoint endpoint, const Payload& payload, const std::string& where) {
         Answer answer = client.send(endpoint, payload, 0x7FFFFFFF);
         EXPECT_EQ(answer.status(), 0) << where << " " << answer.body;
@@ -337,6 +337,8 @@ TEST_F(AnswerShapeTest, everyPacketOfEveryAnswerHasAllItsFieldsWithTheClientsTyp
     all(Endpoint::kUpdateDragonBuild1, {userId}, "summon");
     all(Endpoint::kGetGameList, {"shape", "100000001", "android", "en"}, "game list");
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(AnswerShapeTest);
 
 }  // namespace
 }  // namespace servertest

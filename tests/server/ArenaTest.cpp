@@ -9,13 +9,15 @@ namespace {
 class ArenaTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(server.start());
         weak = client.newPlayer("weak", "Weakling");
         strong = client.newPlayer("strong", "Champion");
         setLevel(weak, 10);
         setLevel(strong, 12);
         // The champion's cards are legends at a high level: every battle against them is lost.
-        execSql(server.dbPath(),
+        execSql(server.db(),
                 "UPDATE cards SET dragon_id = 1032, level = 70, slot_num = id % 3 + 1 WHERE user_id = ?",
                 {strong});
     }
@@ -23,7 +25,7 @@ protected:
     void setLevel(int userId, int level) {
         int exp = 0;
         for (int l = 1; l < level; ++l) exp += 15 * l + 15;
-        execSql(server.dbPath(), "UPDATE users SET level = ?, exp = ? WHERE id = ?", {level, exp, userId});
+        execSql(server.db(), "UPDATE users SET level = ?, exp = ? WHERE id = ?", {level, exp, userId});
     }
 
     TestServer server{"arena"};
@@ -32,7 +34,7 @@ protected:
     int strong = 0;
 };
 
-TEST_F(ArenaTest, theListHoldsFiveOpponentsWithDecksTheDailyRecordAndTheNextReward) {
+TEST_P(ArenaTest, theListHoldsFiveOpponentsWithDecksTheDailyRecordAndTheNextReward) {
     Answer list = client.send(Endpoint::kGetArenaList, {weak});
     ASSERT_EQ(list.status(), 0) << list.body;
     auto* opponents = list.get<ArenaListPacket>("ARENA_PACKET");
@@ -70,15 +72,15 @@ TEST_F(ArenaTest, theListHoldsFiveOpponentsWithDecksTheDailyRecordAndTheNextRewa
                   opponents->list.at(i)->user_id);
 }
 
-TEST_F(ArenaTest, belowLevelTenTheArenaIsClosed) {
+TEST_P(ArenaTest, belowLevelTenTheArenaIsClosed) {
     setLevel(weak, 9);
     EXPECT_EQ(client.send(Endpoint::kGetArenaList, {weak}).status(), 1);
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kStartBattle, {weak, strong}).status(), 1);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 }
 
-TEST_F(ArenaTest, aLostBattleCostsAPointCountsInTheDayAndLetsTheWinnerOntoTheBlackList) {
+TEST_P(ArenaTest, aLostBattleCostsAPointCountsInTheDayAndLetsTheWinnerOntoTheBlackList) {
     Answer before = client.send(Endpoint::kUserReload, {weak});
     Answer battle = client.send(Endpoint::kStartBattle, {weak, strong});
     ASSERT_EQ(battle.status(), 0) << battle.body;
@@ -97,9 +99,9 @@ TEST_F(ArenaTest, aLostBattleCostsAPointCountsInTheDayAndLetsTheWinnerOntoTheBla
 
     // Only an opponent one lost to goes on the black list, and only once.
     int bystander = client.newPlayer("bystander", "Bystander");
-    std::string unchanged = snapshot(server.dbPath());
+    std::string unchanged = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kAddUserRevenge, {weak, bystander}).status(), 1);
-    EXPECT_EQ(snapshot(server.dbPath()), unchanged);
+    EXPECT_EQ(snapshot(server.db()), unchanged);
     Answer listed = client.send(Endpoint::kAddUserRevenge, {weak, strong});
     ASSERT_EQ(listed.status(), 0) << listed.body;
     Answer twice = client.send(Endpoint::kAddUserRevenge, {weak, strong});
@@ -117,7 +119,7 @@ TEST_F(ArenaTest, aLostBattleCostsAPointCountsInTheDayAndLetsTheWinnerOntoTheBla
     EXPECT_EQ(client.send(Endpoint::kStartRevenge, {weak, bystander}).status(), 1);  // not on the list
 }
 
-TEST_F(ArenaTest, aWinRaisesTheStreakPaysTheRewardAndTellsTheLoserWithARevengeOffer) {
+TEST_P(ArenaTest, aWinRaisesTheStreakPaysTheRewardAndTellsTheLoserWithARevengeOffer) {
     Answer before = client.send(Endpoint::kUserReload, {strong});
     Answer battle = client.send(Endpoint::kStartBattle, {strong, weak});
     ASSERT_EQ(battle.status(), 0) << battle.body;
@@ -142,20 +144,20 @@ TEST_F(ArenaTest, aWinRaisesTheStreakPaysTheRewardAndTellsTheLoserWithARevengeOf
     EXPECT_EQ(item->opponent_id, strong);
     EXPECT_EQ(item->opponent_name, "Champion");
     EXPECT_EQ(item->opponent_level, 12);
-    std::string unchanged = snapshot(server.dbPath());
+    std::string unchanged = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kDeleteUserNews, {strong, item->id}).status(),
               1);  // not the champion's news
-    EXPECT_EQ(snapshot(server.dbPath()), unchanged);
+    EXPECT_EQ(snapshot(server.db()), unchanged);
     ASSERT_EQ(client.send(Endpoint::kDeleteUserNews, {weak, item->id}).status(), 0);
     EXPECT_EQ(client.send(Endpoint::kStartBattle, {weak, item->opponent_id}).status(), 0);
     EXPECT_EQ(client.send(Endpoint::kUserReload, {weak}).user()->news_count, 0);
 }
 
-TEST_F(ArenaTest, battlePointsRunOutComeBackEvery900SecondsAndPotionsRefillThem) {
+TEST_P(ArenaTest, battlePointsRunOutComeBackEvery900SecondsAndPotionsRefillThem) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(client.send(Endpoint::kStartBattle, {strong, weak}).status(), 0);
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kStartBattle, {strong, weak}).status(), 1);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
     Answer empty = client.send(Endpoint::kUserReload, {strong});
     EXPECT_EQ(empty.user()->battle_point, 0);
     EXPECT_EQ(empty.user()->battle_time, 2700);
@@ -172,7 +174,7 @@ TEST_F(ArenaTest, battlePointsRunOutComeBackEvery900SecondsAndPotionsRefillThem)
     EXPECT_EQ(client.send(Endpoint::kFillBattle, {strong, 3}).status(), 1);  // already full
 }
 
-TEST_F(ArenaTest, aWinStreakCompletesTheStreakRewardWithItsItems) {
+TEST_P(ArenaTest, aWinStreakCompletesTheStreakRewardWithItsItems) {
     // Three wins in a row reach the second reward row (a streak of 3: coins, a bronze chip, an energy
     // potion).
     Answer start = client.send(Endpoint::kUserReload, {strong});
@@ -197,13 +199,13 @@ TEST_F(ArenaTest, aWinStreakCompletesTheStreakRewardWithItsItems) {
     EXPECT_EQ(list.get<ArenaRewardPacket>("ARENA_REWARD_PACKET")->win_streak, 5);
 }
 
-TEST_F(ArenaTest, aWonRevengeCarriesItsBonusInTheRewardItCredits) {
+TEST_P(ArenaTest, aWonRevengeCarriesItsBonusInTheRewardItCredits) {
     ASSERT_EQ(client.send(Endpoint::kStartBattle, {weak, strong}).status(), 0);  // lost
     ASSERT_EQ(client.send(Endpoint::kAddUserRevenge, {weak, strong}).status(), 0);
     // The tables turn: the weakling's deck becomes the legends, the champion's drops to level 1.
-    execSql(server.dbPath(),
+    execSql(server.db(),
             "UPDATE cards SET dragon_id = 1032, level = 70, slot_num = id % 3 + 1 WHERE user_id = ?", {weak});
-    execSql(server.dbPath(), "UPDATE cards SET level = 1 WHERE user_id = ?", {strong});
+    execSql(server.db(), "UPDATE cards SET level = 1 WHERE user_id = ?", {strong});
     Answer before = client.send(Endpoint::kUserReload, {weak});
     Answer revenge = client.send(Endpoint::kStartRevenge, {weak, strong});
     ASSERT_EQ(revenge.status(), 0) << revenge.body;
@@ -216,9 +218,9 @@ TEST_F(ArenaTest, aWonRevengeCarriesItsBonusInTheRewardItCredits) {
     EXPECT_EQ(revenge.user()->coins, before.user()->coins + reward->coins);
 }
 
-TEST_F(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
+TEST_P(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
     // The champion's cards in slots 1 and 3 only.
-    execSql(server.dbPath(), "UPDATE cards SET slot_num = 0 WHERE user_id = ? AND slot_num = 2", {strong});
+    execSql(server.db(), "UPDATE cards SET slot_num = 0 WHERE user_id = ? AND slot_num = 2", {strong});
     Answer before = client.send(Endpoint::kUserReload, {weak});
     Answer battle = client.send(Endpoint::kStartBattle, {weak, strong});
     ASSERT_EQ(battle.status(), 0);
@@ -227,9 +229,10 @@ TEST_F(ArenaTest, anOpponentWithAGapInTheDeckComesInSlotOrderWithoutGaps) {
     EXPECT_GT(checkBattleLog(*fight, weak, listOf(before.cards())), 0u);
     // Nothing of the champion's own deck changes.
     EXPECT_EQ(
-        queryInt(server.dbPath(), "SELECT COUNT(*) FROM cards WHERE user_id = ? AND slot_num = 3", {strong}),
-        1);
+        queryInt(server.db(), "SELECT COUNT(*) FROM cards WHERE user_id = ? AND slot_num = 3", {strong}), 1);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(ArenaTest);
 
 }  // namespace
 }  // namespace servertest

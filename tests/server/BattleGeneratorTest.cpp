@@ -24,6 +24,8 @@ namespace packets = server::packets;
 class BattleGeneratorTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         std::string error;
         ASSERT_TRUE(catalogue.load(ORVANTA_SOURCE_DIR "/data", &error)) << error;
     }
@@ -67,7 +69,7 @@ protected:
     server::Catalogue catalogue;
 };
 
-TEST_F(BattleGeneratorTest, everyLogReadsBackSoundAndUsesEveryKindOfAction) {
+TEST_P(BattleGeneratorTest, everyLogReadsBackSoundAndUsesEveryKindOfAction) {
     std::set<int> kinds;
     std::set<int> targets;
     int covers = 0;
@@ -117,7 +119,7 @@ TEST_F(BattleGeneratorTest, everyLogReadsBackSoundAndUsesEveryKindOfAction) {
     EXPECT_LT(wins, battles);
 }
 
-TEST_F(BattleGeneratorTest, theSameSeedFightsTheSameBattle) {
+TEST_P(BattleGeneratorTest, theSameSeedFightsTheSameBattle) {
     auto fight = [&](uint64_t seed) {
         Rng rng(seed);
         std::vector<Card> mine = randomDeck(rng, 7);
@@ -127,6 +129,8 @@ TEST_F(BattleGeneratorTest, theSameSeedFightsTheSameBattle) {
     EXPECT_EQ(fight(99), fight(99));
     EXPECT_NE(fight(99), fight(100));
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(BattleGeneratorTest);
 
 }  // namespace
 }  // namespace servertest

@@ -7,10 +7,12 @@ namespace {
 class CardTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(server.start());
         userId = client.newPlayer("cards", "Carder");
         // Level 10 opens three slots.
-        execSql(server.dbPath(),
+        execSql(server.db(),
                 "UPDATE users SET level = 10, exp = 810, item1 = 50, item2 = 50, item3 = 50, "
                 "cash = 100 WHERE id = ?",
                 {userId});
@@ -26,9 +28,9 @@ protected:
     }
 
     int addCard(int dragonId, int slot = 0) {
-        execSql(server.dbPath(), "INSERT INTO cards (user_id, dragon_id, slot_num) VALUES (?, ?, ?)",
+        execSql(server.db(), "INSERT INTO cards (user_id, dragon_id, slot_num) VALUES (?, ?, ?)",
                 {userId, dragonId, slot});
-        return static_cast<int>(queryInt(server.dbPath(), "SELECT MAX(id) FROM cards"));
+        return static_cast<int>(queryInt(server.db(), "SELECT MAX(id) FROM cards"));
     }
 
     DragonPacket* find(const Answer& answer, int cardId) {
@@ -39,11 +41,11 @@ protected:
     }
 
     void expectRefusedUnchanged(Endpoint endpoint, const Payload& payload, const std::string& what) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.send(endpoint, payload);
         EXPECT_NE(answer.status(), 0) << what;
         EXPECT_EQ(answer.get<DragonPacket>("CURRENT_DRAGON_PACKET"), nullptr) << what;
-        EXPECT_EQ(snapshot(server.dbPath()), before) << what;
+        EXPECT_EQ(snapshot(server.db()), before) << what;
     }
 
     TestServer server{"cards"};
@@ -53,7 +55,7 @@ protected:
     int deckRank = 0;
 };
 
-TEST_F(CardTest, cardsMoveIntoOpenSlotsAndTradePlaces) {
+TEST_P(CardTest, cardsMoveIntoOpenSlotsAndTradePlaces) {
     int other = addCard(1010);
     Answer placed = client.send(Endpoint::kUpdateDragonSlotNum, {userId, other, 2});
     ASSERT_EQ(placed.status(), 0) << placed.body;
@@ -72,7 +74,7 @@ TEST_F(CardTest, cardsMoveIntoOpenSlotsAndTradePlaces) {
     expectRefusedUnchanged(Endpoint::kUpdateDragonSlotNum, {userId, other, -1}, "a negative slot");
 }
 
-TEST_F(CardTest, combiningFeedsIngredientsToTheBaseSkill) {
+TEST_P(CardTest, combiningFeedsIngredientsToTheBaseSkill) {
     int rankOne = addCard(1010);
     int rankTwo = addCard(1011);
     std::string slots =
@@ -86,9 +88,9 @@ TEST_F(CardTest, combiningFeedsIngredientsToTheBaseSkill) {
                            {userId, 1, "::" + std::to_string(rankOne) + "::::::::"}, "no base");
     expectRefusedUnchanged(Endpoint::kUpdateDragonCombination,
                            {userId, 1, std::to_string(deckCard) + "::99999::::::::"}, "a card of nobody");
-    execSql(server.dbPath(), "UPDATE users SET item1 = 2 WHERE id = ?", {userId});
+    execSql(server.db(), "UPDATE users SET item1 = 2 WHERE id = ?", {userId});
     expectRefusedUnchanged(Endpoint::kUpdateDragonCombination, {userId, 3, slots}, "too few potions");
-    execSql(server.dbPath(), "UPDATE users SET item1 = 50 WHERE id = ?", {userId});
+    execSql(server.db(), "UPDATE users SET item1 = 50 WHERE id = ?", {userId});
 
     Answer combined = client.send(Endpoint::kUpdateDragonCombination, {userId, 3, slots});
     ASSERT_EQ(combined.status(), 0) << combined.body;
@@ -105,7 +107,7 @@ TEST_F(CardTest, combiningFeedsIngredientsToTheBaseSkill) {
     EXPECT_EQ(find(combined, deckCard)->skill_exp, after->skill_exp);
 }
 
-TEST_F(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
+TEST_P(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
     int base = addCard(1011);  // family 101, rank 2
     int ingredient = addCard(1010);
     int stranger = addCard(1040);  // family 104
@@ -127,7 +129,7 @@ TEST_F(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
     EXPECT_EQ(evolved.user()->item_2, 48);
     EXPECT_EQ(find(evolved, ingredient), nullptr);
 
-    execSql(server.dbPath(), "UPDATE cards SET star_count = 3 WHERE id = ?", {base});
+    execSql(server.db(), "UPDATE cards SET star_count = 3 WHERE id = ?", {base});
     int another = addCard(1010);
     expectRefusedUnchanged(Endpoint::kUpdateDragonEvolution, {userId, 2, base, another}, "all stars earned");
 
@@ -141,15 +143,15 @@ TEST_F(CardTest, evolvingAddsAStarFromACardOfTheSameFamily) {
         EXPECT_NE(fromDeck.cards()->list.at(i)->slot_num, 4);
 }
 
-TEST_F(CardTest, anEvolveCannotTakeTheLastCardOfTheDeck) {
+TEST_P(CardTest, anEvolveCannotTakeTheLastCardOfTheDeck) {
     // The player's only deck card is of family 101 here, so a base of its family can eat it.
-    execSql(server.dbPath(), "UPDATE cards SET dragon_id = 1010 WHERE id = ?", {deckCard});
+    execSql(server.db(), "UPDATE cards SET dragon_id = 1010 WHERE id = ?", {deckCard});
     int base = addCard(1011);
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     Answer refused = client.send(Endpoint::kUpdateDragonEvolution, {userId, 2, base, deckCard});
     EXPECT_EQ(refused.status(), 2) << refused.body;
     EXPECT_EQ(refused.message(), "You must have at least one card!");
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
     // With a second card in the deck the first may go.
     int second = addCard(1040, 2);
     Answer evolved = client.send(Endpoint::kUpdateDragonEvolution, {userId, 2, base, deckCard});
@@ -158,7 +160,7 @@ TEST_F(CardTest, anEvolveCannotTakeTheLastCardOfTheDeck) {
     EXPECT_EQ(find(evolved, second)->slot_num, 2);
 }
 
-TEST_F(CardTest, enhancingSucceedsOrBreaksALevelThatARestoreBringsBack) {
+TEST_P(CardTest, enhancingSucceedsOrBreaksALevelThatARestoreBringsBack) {
     int card = addCard(1010);
     expectRefusedUnchanged(Endpoint::kUpdateDragonRestore, {userId, 5, card}, "nothing to restore");
     expectRefusedUnchanged(Endpoint::kUpdateDragonEnhance, {userId, 0, card}, "no potion");
@@ -198,7 +200,7 @@ TEST_F(CardTest, enhancingSucceedsOrBreaksALevelThatARestoreBringsBack) {
     EXPECT_EQ(breaks, 1);
 }
 
-TEST_F(CardTest, sellingPaysTheValuesOfCardsOutsideTheDeck) {
+TEST_P(CardTest, sellingPaysTheValuesOfCardsOutsideTheDeck) {
     int a = addCard(1010);
     int b = addCard(1021);
     Answer reload = client.send(Endpoint::kUserReload, {userId});
@@ -221,6 +223,8 @@ TEST_F(CardTest, sellingPaysTheValuesOfCardsOutsideTheDeck) {
     EXPECT_EQ(find(sold, b), nullptr);
     EXPECT_NE(find(sold, deckCard), nullptr);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(CardTest);
 
 }  // namespace
 }  // namespace servertest

@@ -10,12 +10,16 @@ const Payload kDevice = {"device-1", "Desktop PC", "Linux 6", "en", "com.kestrum
 
 class LoginTest : public ServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()); }
+    void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(server.start());
+    }
     TestServer server{"login"};
     Client client{server};
 };
 
-TEST_F(LoginTest, aNewDeviceGetsAFreshPlayerAndEveryPacketOfTheLoginAnswer) {
+TEST_P(LoginTest, aNewDeviceGetsAFreshPlayerAndEveryPacketOfTheLoginAnswer) {
     Answer login = client.send(Endpoint::kLoginUser, kDevice);
     ASSERT_EQ(login.status(), 0) << login.body;
     UserPacket* user = login.user();
@@ -55,7 +59,7 @@ TEST_F(LoginTest, aNewDeviceGetsAFreshPlayerAndEveryPacketOfTheLoginAnswer) {
     EXPECT_NE(login.get<PromotionListPacket>("PROMOTION_PACKET"), nullptr);
 }
 
-TEST_F(LoginTest, theSameDeviceComesBackAsTheSamePlayerAndAnotherDeviceDoesNot) {
+TEST_P(LoginTest, theSameDeviceComesBackAsTheSamePlayerAndAnotherDeviceDoesNot) {
     int first = client.send(Endpoint::kLoginUser, kDevice).user()->user_id;
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).user()->user_id, first);
     Payload other = kDevice;
@@ -63,7 +67,7 @@ TEST_F(LoginTest, theSameDeviceComesBackAsTheSamePlayerAndAnotherDeviceDoesNot) 
     EXPECT_NE(client.send(Endpoint::kLoginUser, other).user()->user_id, first);
 }
 
-TEST_F(LoginTest, aRefusedNameGetsStatusTwoWithAMessageAndChangesNothing) {
+TEST_P(LoginTest, aRefusedNameGetsStatusTwoWithAMessageAndChangesNothing) {
     client.newPlayer("device-taken", "Emberlord");
     int userId = client.send(Endpoint::kLoginUser, kDevice).user()->user_id;
     struct Case {
@@ -77,16 +81,16 @@ TEST_F(LoginTest, aRefusedNameGetsStatusTwoWithAMessageAndChangesNothing) {
         {"emberlord", "This user name is already taken."},
     };
     for (const Case& c : cases) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.send(Endpoint::kCheckUserName, {userId, c.name});
         EXPECT_EQ(answer.status(), 2) << c.name;
         EXPECT_EQ(answer.message(), c.message) << c.name;
         EXPECT_EQ(answer.user(), nullptr) << c.name;
-        EXPECT_EQ(snapshot(server.dbPath()), before) << c.name;
+        EXPECT_EQ(snapshot(server.db()), before) << c.name;
     }
 }
 
-TEST_F(LoginTest, anAcceptedNameKeepsItsSpacesAndDealsTheFirstCards) {
+TEST_P(LoginTest, anAcceptedNameKeepsItsSpacesAndDealsTheFirstCards) {
     int userId = client.send(Endpoint::kLoginUser, kDevice).user()->user_id;
     Answer named = client.send(Endpoint::kCheckUserName, {userId, "Red Dragon"});
     ASSERT_EQ(named.status(), 0) << named.body;
@@ -121,7 +125,7 @@ TEST_F(LoginTest, anAcceptedNameKeepsItsSpacesAndDealsTheFirstCards) {
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).cards()->list.size(), 3u);
 }
 
-TEST_F(LoginTest, aMissingOrUnknownPlayerIsRefusedWithoutAnAnswerPacket) {
+TEST_P(LoginTest, aMissingOrUnknownPlayerIsRefusedWithoutAnAnswerPacket) {
     Answer unknown = client.send(Endpoint::kCheckNewDragon, {999});
     EXPECT_EQ(unknown.status(), 1);
     EXPECT_EQ(unknown.user(), nullptr);
@@ -132,7 +136,7 @@ TEST_F(LoginTest, aMissingOrUnknownPlayerIsRefusedWithoutAnAnswerPacket) {
     EXPECT_FALSE(early.message().empty());
 }
 
-TEST_F(LoginTest, theReviewRequestSetsTheReviewFlag) {
+TEST_P(LoginTest, theReviewRequestSetsTheReviewFlag) {
     int userId = client.newPlayer("device-review", "Reviewer");
     EXPECT_EQ(client.send(Endpoint::kGetUserPacket, {userId}).user()->review, 0);
     ASSERT_EQ(client.send(Endpoint::kUpdateUserReview, {userId}).status(), 0);
@@ -141,7 +145,7 @@ TEST_F(LoginTest, theReviewRequestSetsTheReviewFlag) {
 
 class ConfigTest : public LoginTest {};
 
-TEST_F(ConfigTest, maintenanceAndUpdateNoticesFollowTheConfigFile) {
+TEST_P(ConfigTest, maintenanceAndUpdateNoticesFollowTheConfigFile) {
     struct Case {
         const char* config;
         bool maintenance;
@@ -176,7 +180,7 @@ TEST_F(ConfigTest, maintenanceAndUpdateNoticesFollowTheConfigFile) {
 }
 
 // A number past the range of a double reads as infinity, which JSON cannot carry: the answer stays JSON.
-TEST_F(ConfigTest, aButtonPositionPastTheRangeOfADoubleIsSentAsZero) {
+TEST_P(ConfigTest, aButtonPositionPastTheRangeOfADoubleIsSentAsZero) {
     server.writeConfig(R"({"events":[{"id":1,"button_position":[{"x":8e308,"y":-8e308},{"x":3,"y":4}]}]})");
     Answer login = client.send(Endpoint::kLoginUser, kDevice);
     ASSERT_EQ(login.status(), 0) << login.body;
@@ -189,7 +193,7 @@ TEST_F(ConfigTest, aButtonPositionPastTheRangeOfADoubleIsSentAsZero) {
     EXPECT_EQ(positions[1].x, 3.0f);
 }
 
-TEST_F(ConfigTest, eventsPromotionsReviewAndNoticesReachTheLoginAndTheLobbyChecks) {
+TEST_P(ConfigTest, eventsPromotionsReviewAndNoticesReachTheLoginAndTheLobbyChecks) {
     server.writeConfig(R"({
       "events":[{"id":7,"event_type":"Summon","event_count":3,"open_probability":25,"picture":"http://x/e.png",
                  "product_id":["p.one","p.two"],"button_position":[{"x":100,"y":50.5},{"x":300,"y":50}],
@@ -239,7 +243,7 @@ TEST_F(ConfigTest, eventsPromotionsReviewAndNoticesReachTheLoginAndTheLobbyCheck
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).user()->news_count, 0);
 }
 
-TEST_F(ConfigTest, theLoginRewardIsOfferedAndCreditedOncePerPlayer) {
+TEST_P(ConfigTest, theLoginRewardIsOfferedAndCreditedOncePerPlayer) {
     server.writeConfig(
         R"({"login_reward":{"enabled":true,"id":"gift1","description":"Five gems","coins":100,"gems":5}})");
     Answer login = client.send(Endpoint::kLoginUser, kDevice);
@@ -253,15 +257,15 @@ TEST_F(ConfigTest, theLoginRewardIsOfferedAndCreditedOncePerPlayer) {
         client.send(Endpoint::kSetRewardFromGame, {userId, 1, "1.0.0", "en", "com.kestrum.orvanta"});
     ASSERT_EQ(claim.status(), 0) << claim.body;
     EXPECT_EQ(claim.user()->cash, cash + 5);
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_NE(
         client.send(Endpoint::kSetRewardFromGame, {userId, 1, "1.0.0", "en", "com.kestrum.orvanta"}).status(),
         0);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
     EXPECT_EQ(client.send(Endpoint::kLoginUser, kDevice).get<RewardPacket>("REWARD_PACKET")->has_reward, 0);
 }
 
-TEST_F(ConfigTest, aStartingProfileShapesNewPlayersOnlyAndDealsItsExtraCardsWithTheFirstOnes) {
+TEST_P(ConfigTest, aStartingProfileShapesNewPlayersOnlyAndDealsItsExtraCardsWithTheFirstOnes) {
     int before = client.newPlayer("device-early", "Early");
     server.writeConfig(R"({"starting_profile":{"level":12,"exp":40,"coins":90000,"gems":60,
       "chips":{"bronze":4,"silver":3,"gold":2},
@@ -310,6 +314,9 @@ TEST_F(ConfigTest, aStartingProfileShapesNewPlayersOnlyAndDealsItsExtraCardsWith
     EXPECT_EQ(clamped->coins, 0);
     EXPECT_EQ(clamped->item_1, 3);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(LoginTest);
+SERVER_TEST_ON_EVERY_BACKEND(ConfigTest);
 
 }  // namespace
 }  // namespace servertest

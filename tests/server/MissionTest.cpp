@@ -11,6 +11,8 @@ namespace {
 class MissionTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(server.start());
         userId = client.newPlayer("walker", "Walker");
         ASSERT_GT(userId, 0);
@@ -18,8 +20,8 @@ protected:
 
     // Level 10 opens three slots; every card goes in, raised to level 30, so mission battles are won.
     void makeStrong() {
-        execSql(server.dbPath(), "UPDATE users SET level = 10, exp = 810 WHERE id = ?", {userId});
-        execSql(server.dbPath(), "UPDATE cards SET level = 30 WHERE user_id = ?", {userId});
+        execSql(server.db(), "UPDATE users SET level = 10, exp = 810 WHERE id = ?", {userId});
+        execSql(server.db(), "UPDATE cards SET level = 30 WHERE user_id = ?", {userId});
         Answer reload = client.send(Endpoint::kUserReload, {userId});
         int slot = 1;
         for (DragonPacket* card : listOf(reload.cards())) {
@@ -46,7 +48,7 @@ protected:
     int userId = 0;
 };
 
-TEST_F(MissionTest, everyAreaListsEighteenMissionsOverItsSixZones) {
+TEST_P(MissionTest, everyAreaListsEighteenMissionsOverItsSixZones) {
     for (int area = 1; area <= 7; ++area) {
         Answer answer = client.send(Endpoint::kGetMission, {area});
         ASSERT_EQ(answer.status(), 0);
@@ -68,7 +70,7 @@ TEST_F(MissionTest, everyAreaListsEighteenMissionsOverItsSixZones) {
     for (int area : {0, 8, -1}) EXPECT_EQ(client.send(Endpoint::kGetMission, {area}).status(), 1) << area;
 }
 
-TEST_F(MissionTest, walkingMissionsBringsEverySpotTypeRewardsAndTheNextMission) {
+TEST_P(MissionTest, walkingMissionsBringsEverySpotTypeRewardsAndTheNextMission) {
     makeStrong();
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0) << start.body;
@@ -142,7 +144,7 @@ TEST_F(MissionTest, walkingMissionsBringsEverySpotTypeRewardsAndTheNextMission) 
     EXPECT_EQ(spots, (std::set<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(MissionTest, aCardThatGainsALevelIsFlaggedInThatAnswerOnly) {
+TEST_P(MissionTest, aCardThatGainsALevelIsFlaggedInThatAnswerOnly) {
     client.send(Endpoint::kStartMission, {userId, 1});
     Answer state = client.send(Endpoint::kUserReload, {userId});
     bool sawCardLevelup = false;
@@ -178,10 +180,10 @@ TEST_F(MissionTest, aCardThatGainsALevelIsFlaggedInThatAnswerOnly) {
     (void)sawUserLevelup;
 }
 
-TEST_F(MissionTest, atTheTopLevelExperienceStopsSoTheBarNeverRunsPastItsEnd) {
+TEST_P(MissionTest, atTheTopLevelExperienceStopsSoTheBarNeverRunsPastItsEnd) {
     makeStrong();
     const int topStart = 74235;  // experience of levels 1 to 98
-    execSql(server.dbPath(), "UPDATE users SET level = 99, exp = ? WHERE id = ?", {topStart - 1, userId});
+    execSql(server.db(), "UPDATE users SET level = 99, exp = ? WHERE id = ?", {topStart - 1, userId});
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
     auto* mission = start.get<MissionPacket>("MISSION_PACKET");
@@ -196,20 +198,20 @@ TEST_F(MissionTest, atTheTopLevelExperienceStopsSoTheBarNeverRunsPastItsEnd) {
     EXPECT_LE(walked.user()->init_exp, walked.user()->need_exp);
 }
 
-TEST_F(MissionTest, anEmptyDeckIsSentBackToTheLobbyToSetItsCards) {
+TEST_P(MissionTest, anEmptyDeckIsSentBackToTheLobbyToSetItsCards) {
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
     std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
     // An evolve can take the last deck card away.
-    execSql(server.dbPath(), "UPDATE cards SET slot_num = 0 WHERE user_id = ?", {userId});
-    std::string before = snapshot(server.dbPath());
+    execSql(server.db(), "UPDATE cards SET slot_num = 0 WHERE user_id = ?", {userId});
+    std::string before = snapshot(server.db());
     Answer step = client.send(Endpoint::kDoMission, {userId, 1, 1, date});
     EXPECT_EQ(step.status(), 2);
     EXPECT_EQ(step.message(), "Please Set with Play Cards in slots");
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 }
 
-TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
+TEST_P(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
     Answer start = client.send(Endpoint::kStartMission, {userId, 1});
     ASSERT_EQ(start.status(), 0);
     std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
@@ -226,35 +228,35 @@ TEST_F(MissionTest, aWrongStepOrMissionIsRefusedAndChangesNothing) {
         {"another player", {userId + 1, 1, 1, date}, 1},
     };
     for (const Case& c : cases) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.send(Endpoint::kDoMission, c.payload);
         EXPECT_EQ(answer.status(), c.status) << c.what;
         if (c.status == 2) {
             EXPECT_FALSE(answer.message().empty()) << c.what;
         }
         EXPECT_EQ(answer.get<DoMissionPacket>("DO_MISSION_PACKET"), nullptr) << c.what;
-        EXPECT_EQ(snapshot(server.dbPath()), before) << c.what;
+        EXPECT_EQ(snapshot(server.db()), before) << c.what;
     }
     // Without energy the step is refused as well.
-    execSql(server.dbPath(), "UPDATE users SET energy_full_at = ? WHERE id = ?",
+    execSql(server.db(), "UPDATE users SET energy_full_at = ? WHERE id = ?",
             {server.now() + 30 * 300, userId});
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kDoMission, {userId, 1, 1, date}).status(), 1);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 
     // A mission given up (on another device, say) no longer takes steps.
     ASSERT_EQ(client.send(Endpoint::kGiveupMission, {userId, 1}).status(), 0);
-    before = snapshot(server.dbPath());
+    before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kDoMission, {userId, 1, 1, date}).status(), 2);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 }
 
-TEST_F(MissionTest, startingGivingUpAndFinishingFollowTheRunningMission) {
-    std::string before = snapshot(server.dbPath());
+TEST_P(MissionTest, startingGivingUpAndFinishingFollowTheRunningMission) {
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kStartMission, {userId, 2}).status(), 1);  // not open yet
     EXPECT_EQ(client.send(Endpoint::kStartMission, {userId, 999}).status(), 1);
     EXPECT_EQ(client.send(Endpoint::kFinishMission, {userId, 1}).status(), 1);  // nothing running
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 
     ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 1}).status(), 0);
     std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
@@ -275,9 +277,9 @@ TEST_F(MissionTest, startingGivingUpAndFinishingFollowTheRunningMission) {
 }
 
 // A database file damaged in the running mission's path still lets the player go on with or give up it.
-TEST_F(MissionTest, aDamagedPathOfTheRunningMissionDoesNotLockThePlayerOut) {
+TEST_P(MissionTest, aDamagedPathOfTheRunningMissionDoesNotLockThePlayerOut) {
     ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 1}).status(), 0);
-    execSql(server.dbPath(), "UPDATE running_missions SET path = '1,x,99999999999,,2' WHERE user_id = ?",
+    execSql(server.db(), "UPDATE running_missions SET path = '1,x,99999999999,,2' WHERE user_id = ?",
             {userId});
     Answer check = client.send(Endpoint::kCheckMission, {userId});
     ASSERT_EQ(check.status(), 0) << check.body;
@@ -285,9 +287,9 @@ TEST_F(MissionTest, aDamagedPathOfTheRunningMissionDoesNotLockThePlayerOut) {
     EXPECT_EQ(client.send(Endpoint::kGiveupMission, {userId, 1}).status(), 0);
 }
 
-TEST_F(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
+TEST_P(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
     // A cleared mission 1, as the last step leaves it.
-    execSql(server.dbPath(),
+    execSql(server.db(),
             "INSERT INTO running_missions (user_id, mission_id, current_step, is_clear, path) VALUES (?, 1, "
             "7, 1, "
             "'0,0,0,0,0,0,0')",
@@ -298,19 +300,19 @@ TEST_F(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
     EXPECT_EQ(client.send(Endpoint::kCheckMission, {userId}).get<MissionPacket>("MISSION_PACKET"), nullptr);
 
     // The last mission of the game: no next one, only its finish.
-    execSql(server.dbPath(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});
-    execSql(server.dbPath(),
+    execSql(server.db(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});
+    execSql(server.db(),
             "INSERT INTO running_missions (user_id, mission_id, current_step, is_clear, path) VALUES (?, "
             "126, 13, 1, "
             "'0')",
             {userId});
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     Answer next = client.send(Endpoint::kNextMission, {userId, 126});
     EXPECT_EQ(next.status(), 2);
     EXPECT_EQ(next.message(), "You've completed all Areas!!");
     EXPECT_NE(next.user(), nullptr);  // the client takes the user packet before its notice
     EXPECT_EQ(next.get<MissionPacket>("MISSION_PACKET"), nullptr);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
     Answer last = client.send(Endpoint::kFinishMission, {userId, 126});
     ASSERT_EQ(last.status(), 0);
     EXPECT_EQ(last.user()->available_mission, 126);
@@ -318,9 +320,9 @@ TEST_F(MissionTest, finishingOpensTheNextMissionAndTheLastMissionHasNoNext) {
     EXPECT_EQ(last.user()->available_mission_sub_type, 6);
 }
 
-TEST_F(MissionTest, aLostBattleEndsTheMissionAndTheLogStillAddsUp) {
+TEST_P(MissionTest, aLostBattleEndsTheMissionAndTheLogStillAddsUp) {
     // The last mission of the game against one fresh card: its boss cannot be beaten.
-    execSql(server.dbPath(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});
+    execSql(server.db(), "UPDATE users SET available_mission = 126 WHERE id = ?", {userId});
     ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 126}).status(), 0);
     Answer state = client.send(Endpoint::kUserReload, {userId});
     for (int i = 0; i < 30; ++i) {
@@ -344,7 +346,7 @@ TEST_F(MissionTest, aLostBattleEndsTheMissionAndTheLogStillAddsUp) {
     FAIL() << "no battle came";
 }
 
-TEST_F(MissionTest, energyComesBackOverTimeAndPotionsRefillIt) {
+TEST_P(MissionTest, energyComesBackOverTimeAndPotionsRefillIt) {
     ASSERT_EQ(client.send(Endpoint::kStartMission, {userId, 1}).status(), 0);
     std::string date = client.send(Endpoint::kUserReload, {userId}).user()->update_date;
     for (int s = 1; s <= 3; ++s)
@@ -367,10 +369,12 @@ TEST_F(MissionTest, energyComesBackOverTimeAndPotionsRefillIt) {
     EXPECT_EQ(filled.user()->energy_point, 30);
     EXPECT_EQ(filled.user()->energy_time, 0);
     EXPECT_EQ(filled.user()->item_7, potions - 1);
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kFillEnergy, {userId, 30}).status(), 1);  // already full
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(MissionTest);
 
 }  // namespace
 }  // namespace servertest

@@ -10,6 +10,8 @@ const char* const kOtherGame = "200000002";
 class PromotionTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         server.writeConfig(R"({"promotion_reward":{"coins":0,"gems":10},"promotion_games":[
           {"game_id":"200000002","game_title":"Skyforge","icon_url":"http://x/i.png","download_url":"http://x/d",
            "reward_description":"Get\\n10 gems","url_scheme":"sky://,skyforge://"},
@@ -33,7 +35,7 @@ protected:
     Answer lastList;
 };
 
-TEST_F(PromotionTest, theGameListShowsTheOtherGamesAndWhichAreInstalled) {
+TEST_P(PromotionTest, theGameListShowsTheOtherGamesAndWhichAreInstalled) {
     std::vector<GameData*> list = games("phone-1");
     ASSERT_EQ(list.size(), 1u);  // not the game that asks
     EXPECT_EQ(list[0]->game_id, kOtherGame);
@@ -46,12 +48,12 @@ TEST_F(PromotionTest, theGameListShowsTheOtherGamesAndWhichAreInstalled) {
     EXPECT_FALSE(games("phone-2")[0]->isInstalled);
 }
 
-TEST_F(PromotionTest, installingAPromotedGamePaysTheRewardOnce) {
+TEST_P(PromotionTest, installingAPromotedGamePaysTheRewardOnce) {
     int userId = client.newPlayer("phone-1", "Promoted");
     int cash = client.send(Endpoint::kUserReload, {userId}).user()->cash;
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(client.send(Endpoint::kCheckGameReward, {"phone-1", kOurGame}).status(), 1);  // nothing due yet
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 
     // Sent from the lobby's promotion and from the game list alike: one click either way.
     ASSERT_EQ(client.send(Endpoint::kSetPromotionGameFromLobby, {"phone-1", kOtherGame, kOurGame}).status(),
@@ -69,7 +71,7 @@ TEST_F(PromotionTest, installingAPromotedGamePaysTheRewardOnce) {
     EXPECT_EQ(client.send(Endpoint::kGetUserPacket, {userId}).user()->cash, cash + 10);
 }
 
-TEST_F(PromotionTest, aDeviceIdentifierWithBlanksIsOneDeviceWhetherARequestStripsOrNot) {
+TEST_P(PromotionTest, aDeviceIdentifierWithBlanksIsOneDeviceWhetherARequestStripsOrNot) {
     // The login and the reward check strip blanks from their payload, the game list and its install button
     // do not.
     int userId = client.newPlayer("my phone", "Blanks");
@@ -83,22 +85,24 @@ TEST_F(PromotionTest, aDeviceIdentifierWithBlanksIsOneDeviceWhetherARequestStrip
     EXPECT_EQ(reward.user()->cash, cash + 10);
 }
 
-TEST_F(PromotionTest, thePushTokenAndTheBadgeCountAreKeptPerDevice) {
+TEST_P(PromotionTest, thePushTokenAndTheBadgeCountAreKeptPerDevice) {
     ASSERT_EQ(
         client.send(Endpoint::kSetApnsToken, {"phone-1", "com.kestrum.orvanta", "en", "1.0.0", "token-1"})
             .status(),
         0);
-    EXPECT_EQ(queryInt(server.dbPath(), "SELECT COUNT(*) FROM devices WHERE push_token = 'token-1'"), 1);
+    EXPECT_EQ(queryInt(server.db(), "SELECT COUNT(*) FROM devices WHERE push_token = 'token-1'"), 1);
     // Turning notifications off sends an empty token.
     ASSERT_EQ(
         client.send(Endpoint::kSetApnsToken, {"phone-1", "com.kestrum.orvanta", "en", "1.0.0", ""}).status(),
         0);
-    EXPECT_EQ(queryInt(server.dbPath(), "SELECT COUNT(*) FROM devices WHERE push_token = ''"), 1);
+    EXPECT_EQ(queryInt(server.db(), "SELECT COUNT(*) FROM devices WHERE push_token = ''"), 1);
     ASSERT_EQ(client.send(Endpoint::kSetBadgeCount, {"phone-1", 4}).status(), 0);
-    EXPECT_EQ(queryInt(server.dbPath(), "SELECT badge_count FROM devices"), 4);
+    EXPECT_EQ(queryInt(server.db(), "SELECT badge_count FROM devices"), 4);
     EXPECT_EQ(client.send(Endpoint::kSetBadgeCount, {"phone-1", -1}).status(), 1);
-    EXPECT_EQ(queryInt(server.dbPath(), "SELECT badge_count FROM devices"), 4);
+    EXPECT_EQ(queryInt(server.db(), "SELECT badge_count FROM devices"), 4);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(PromotionTest);
 
 }  // namespace
 }  // namespace servertest

@@ -85,7 +85,7 @@ class ServerGuardTest : public ServerTest {};
 
 // A chunked body longer than any payload is cut off while it streams in: the client gets a refusal it
 // can show, and the server never holds the rest.
-TEST_F(ServerGuardTest, aChunkedBodyPastTheLimitIsRefusedWhileItStreams) {
+TEST_P(ServerGuardTest, aChunkedBodyPastTheLimitIsRefusedWhileItStreams) {
     TestServer server("guard-chunked");
     ASSERT_TRUE(server.start());
     RawConnection connection(server.port());
@@ -110,7 +110,7 @@ TEST_F(ServerGuardTest, aChunkedBodyPastTheLimitIsRefusedWhileItStreams) {
 
 // Form bodies between the library's own 8 KiB form limit and our 64 KiB are read like any other, and a
 // longer one gets a refusal packet rather than an empty 413 the game could only call a network error.
-TEST_F(ServerGuardTest, longFormBodiesGetResultPacketsUpToTheLimitAndARefusalBeyond) {
+TEST_P(ServerGuardTest, longFormBodiesGetResultPacketsUpToTheLimitAndARefusalBeyond) {
     TestServer server("guard-long");
     ASSERT_TRUE(server.start());
     Client client(server);
@@ -133,7 +133,7 @@ TEST_F(ServerGuardTest, longFormBodiesGetResultPacketsUpToTheLimitAndARefusalBey
 
 // More trickling clients than the server has workers: each is dropped at its request deadline, and a
 // player's request sent meanwhile is answered.
-TEST_F(ServerGuardTest, slowClientsAreDroppedAtTheirDeadlineAndCannotStarveOthers) {
+TEST_P(ServerGuardTest, slowClientsAreDroppedAtTheirDeadlineAndCannotStarveOthers) {
     TestServer server("guard-slow");
     server::ConnectionLimits limits;
     limits.requestDeadline = 1s;
@@ -167,3 +167,5 @@ TEST_F(ServerGuardTest, slowClientsAreDroppedAtTheirDeadlineAndCannotStarveOther
     trickle.join();
     EXPECT_EQ(dropped, kSlowClients);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(ServerGuardTest);

@@ -1,6 +1,7 @@
 #include "tests/server/ServerHarness.h"
 
 #include <httplib.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -8,9 +9,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "engine/base/AutoreleasePool.h"
+#include "server/db/PostgresDatabase.h"
 
 namespace servertest {
 
@@ -31,7 +34,8 @@ TempFolder::~TempFolder() {
     fs::remove_all(path_, ignored);
 }
 
-TestServer::TestServer(const std::string& name, uint64_t seed) : folder_(name), seed_(seed) {
+TestServer::TestServer(const std::string& name, uint64_t seed)
+    : folder_(name), db_(backendUnderTest(), folder_.path()), seed_(seed) {
     writeConfig("{}");
 }
 
@@ -43,7 +47,7 @@ bool TestServer::start() {
     server_ = std::make_unique<server::GameServer>();
     server::ServerOptions options;
     options.port = 0;
-    options.dbPath = dbPath();
+    db_.configure(options);
     options.configPath = (folder_.path() / "config.json").string();
     options.seed = seed_;
     options.clock = [this] { return now_.load(); };
@@ -141,6 +145,8 @@ int Client::newPlayer(const std::string& deviceId, const std::string& name) {
 
 namespace {
 
+server::Backend g_backend = server::Backend::kSqlite;
+
 struct Db {
     explicit Db(const std::string& path) {
         EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
@@ -159,9 +165,7 @@ sqlite3_stmt* prepare(sqlite3* db, const std::string& sql, std::initializer_list
     return stmt;
 }
 
-}  // namespace
-
-std::string snapshot(const std::string& dbPath) {
+std::string sqliteSnapshot(const std::string& dbPath) {
     Db db(dbPath);
     std::vector<std::string> tables;
     sqlite3_stmt* list =
@@ -186,20 +190,158 @@ std::string snapshot(const std::string& dbPath) {
     return out.str();
 }
 
-void execSql(const std::string& dbPath, const std::string& sql, std::initializer_list<long long> values) {
-    Db db(dbPath);
+// One connection to the PostgreSQL test cluster for one helper call.
+class Pg {
+public:
+    explicit Pg(const std::string& connection) : conn_(PQconnectdb(connection.c_str())) {
+        EXPECT_EQ(PQstatus(conn_), CONNECTION_OK) << PQerrorMessage(conn_);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+    }
+    ~Pg() { PQfinish(conn_); }
+    Pg(const Pg&) = delete;
+    Pg& operator=(const Pg&) = delete;
+
+    // The rows of one statement, its "?" bound to the integers in order (or to the texts).
+    std::vector<std::vector<std::string>> rows(const std::string& sql,
+                                               std::initializer_list<long long> values,
+                                               const std::vector<std::string>& texts = {}) {
+        std::vector<std::string> params;
+        for (long long v : values) params.push_back(std::to_string(v));
+        params.insert(params.end(), texts.begin(), texts.end());
+        std::vector<const char*> pointers;
+        for (const std::string& p : params) pointers.push_back(p.c_str());
+        std::string numbered = server::numberPlaceholders(sql.c_str());
+        PGresult* result = PQexecParams(conn_, numbered.c_str(), static_cast<int>(pointers.size()), nullptr,
+                                        pointers.data(), nullptr, nullptr, 0);
+        ExecStatusType status = PQresultStatus(result);
+        EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            << sql << ": " << PQresultErrorMessage(result);
+        std::vector<std::vector<std::string>> out;
+        for (int r = 0; status == PGRES_TUPLES_OK && r < PQntuples(result); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < PQnfields(result); ++c)
+                row.push_back(PQgetisnull(result, r, c) ? "NULL" : PQgetvalue(result, r, c));
+            out.push_back(std::move(row));
+        }
+        PQclear(result);
+        return out;
+    }
+
+private:
+    PGconn* conn_;
+};
+
+std::string schemaName() {
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    return "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+           std::to_string(random() % 100000);
+}
+
+// The cluster's connection string with this schema first on the search path.
+std::string withSearchPath(const std::string& connection, const std::string& schema) {
+    if (connection.find("://") != std::string::npos)
+        return connection + (connection.find('?') == std::string::npos ? "?" : "&") +
+               "options=-csearch_path%3D" + schema;
+    return connection + " options='-csearch_path=" + schema + "'";
+}
+
+}  // namespace
+
+server::Backend backendUnderTest() {
+    return g_backend;
+}
+
+std::string postgresTestCluster() {
+    const char* cluster = std::getenv("ORVANTA_TEST_PG");
+    return cluster ? cluster : "";
+}
+
+TestDatabase::TestDatabase(server::Backend backend, const fs::path& folder)
+    : backend_(backend), sqlitePath_((folder / "game.db").string()) {
+    if (backend_ != server::Backend::kPostgres || postgresTestCluster().empty()) return;
+    schema_ = schemaName();
+    postgresConnection_ = withSearchPath(postgresTestCluster(), schema_);
+    Pg(postgresTestCluster()).rows("CREATE SCHEMA " + schema_, {});  // a name of our own making
+}
+
+TestDatabase::~TestDatabase() {
+    if (!schema_.empty()) Pg(postgresTestCluster()).rows("DROP SCHEMA " + schema_ + " CASCADE", {});
+}
+
+void TestDatabase::configure(server::ServerOptions& options) const {
+    options.backend = backend_;
+    options.dbPath = sqlitePath_;
+    options.postgresConnection = postgresConnection_;
+}
+
+void TestDatabase::exec(const std::string& sql, std::initializer_list<long long> values) const {
+    if (backend_ == server::Backend::kPostgres) {
+        Pg(postgresConnection_).rows(sql, values);
+        return;
+    }
+    Db db(sqlitePath_);
     sqlite3_stmt* stmt = prepare(db.db, sql, values);
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sql << sqlite3_errmsg(db.db);
     sqlite3_finalize(stmt);
 }
 
-long long queryInt(const std::string& dbPath, const std::string& sql,
-                   std::initializer_list<long long> values) {
-    Db db(dbPath);
+long long TestDatabase::queryInt(const std::string& sql, std::initializer_list<long long> values) const {
+    if (backend_ == server::Backend::kPostgres) {
+        auto rows = Pg(postgresConnection_).rows(sql, values);
+        return rows.empty() || rows[0].empty() || rows[0][0] == "NULL" ? -1 : std::stoll(rows[0][0]);
+    }
+    Db db(sqlitePath_);
     sqlite3_stmt* stmt = prepare(db.db, sql, values);
     long long value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     return value;
+}
+
+std::string TestDatabase::snapshot() const {
+    if (backend_ != server::Backend::kPostgres) return sqliteSnapshot(sqlitePath_);
+    Pg pg(postgresConnection_);
+    std::ostringstream out;
+    auto tables =
+        pg.rows("SELECT table_name FROM information_schema.tables WHERE table_schema = ? ORDER BY table_name",
+                {}, {schema_});
+    for (const auto& table : tables) {
+        out << "[" << table[0] << "]\n";
+        // Rows in the order of their text: the same rows give the same snapshot.
+        for (const auto& row : pg.rows("SELECT * FROM \"" + table[0] + "\" AS t ORDER BY t::text", {})) {
+            for (const std::string& cell : row) out << cell << "|";
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+int TestDatabase::schemaVersion() const {
+    if (backend_ == server::Backend::kPostgres)
+        return static_cast<int>(queryInt("SELECT version FROM schema_version"));
+    return static_cast<int>(queryInt("PRAGMA user_version"));
+}
+
+void TestDatabase::setSchemaVersion(int version) const {
+    if (backend_ == server::Backend::kPostgres)
+        exec("UPDATE schema_version SET version = ?", {version});
+    else
+        exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+ServerTest::ServerTest() {
+    g_backend = GetParam();
+}
+
+void ServerTest::SetUp() {
+    if (GetParam() == server::Backend::kPostgres && postgresTestCluster().empty())
+        GTEST_SKIP() << "PostgreSQL case skipped: set ORVANTA_TEST_PG to the connection string of a test "
+                        "cluster (scripts/dev.sh test starts one)";
+}
+
+std::string backendName(const testing::TestParamInfo<server::Backend>& info) {
+    return info.param == server::Backend::kPostgres ? "postgresql" : "sqlite";
 }
 
 void ServerTest::TearDown() {

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Classes/CommonUtil.h"
 #include "engine/base/AutoreleasePool.h"
@@ -19,7 +21,7 @@ namespace {
 
 class ServerLifeTest : public ServerTest {};
 
-TEST_F(ServerLifeTest, aMalformedRequestGetsAResultWithStatusOneAndChangesNothing) {
+TEST_P(ServerLifeTest, aMalformedRequestGetsAResultWithStatusOneAndChangesNothing) {
     TestServer server{"malformed"};
     ASSERT_TRUE(server.start());
     Client client{server};
@@ -50,18 +52,18 @@ TEST_F(ServerLifeTest, aMalformedRequestGetsAResultWithStatusOneAndChangesNothin
          "userGameInfo=" + util.encryptParams("::100000001")},
     };
     for (const Case& c : cases) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.raw(c.path, c.body);
         EXPECT_EQ(answer.httpStatus, 200) << c.what;
         EXPECT_EQ(answer.status(), 1) << c.what << " " << answer.body;
         EXPECT_EQ(answer.message(), "Malformed request") << c.what;
         EXPECT_EQ(answer.user(), nullptr) << c.what;
-        EXPECT_EQ(snapshot(server.dbPath()), before) << c.what;
+        EXPECT_EQ(snapshot(server.db()), before) << c.what;
     }
     EXPECT_EQ(client.raw("/OrvantaTCG/no/such_endpoint", "user_data=00").httpStatus, 404);
 }
 
-TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
+TEST_P(ServerLifeTest, aRestartKeepsEveryPlayersState) {
     TestServer server{"restart"};
     ASSERT_TRUE(server.start());
     Client client{server};
@@ -74,7 +76,7 @@ TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
     Answer kept = client.send(Endpoint::kUserReload, {userId});
 
     ASSERT_TRUE(server.restart());
-    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 2);
+    EXPECT_EQ(server.db().schemaVersion(), 2);
     Answer after = client.send(Endpoint::kUserReload, {userId});
     ASSERT_EQ(after.status(), 0);
     EXPECT_TRUE(static_cast<const UserFields&>(*after.user()) ==
@@ -96,19 +98,19 @@ TEST_F(ServerLifeTest, aRestartKeepsEveryPlayersState) {
         userId);
 }
 
-TEST_F(ServerLifeTest, aFileOfTheFirstSchemaIsMigratedAndKeepsItsNewsUnopened) {
+TEST_P(ServerLifeTest, aFileOfTheFirstSchemaIsMigratedAndKeepsItsNewsUnopened) {
     TestServer server{"older"};
     ASSERT_TRUE(server.start());
     Client client{server};
     int userId = client.newPlayer("device", "Elder");
     server.stop();
     // The first schema had no opened flag on news.
-    execSql(server.dbPath(), "ALTER TABLE news DROP COLUMN seen");
-    execSql(server.dbPath(), "INSERT INTO news (user_id, comment) VALUES (?, 'From before')", {userId});
-    execSql(server.dbPath(), "PRAGMA user_version = 1");
+    execSql(server.db(), "ALTER TABLE news DROP COLUMN seen");
+    execSql(server.db(), "INSERT INTO news (user_id, comment) VALUES (?, 'From before')", {userId});
+    server.db().setSchemaVersion(1);
 
     ASSERT_TRUE(server.start());
-    EXPECT_EQ(queryInt(server.dbPath(), "PRAGMA user_version"), 2);
+    EXPECT_EQ(server.db().schemaVersion(), 2);
     EXPECT_EQ(client.send(Endpoint::kUserReload, {userId}).user()->news_count, 1);
     Answer news = client.send(Endpoint::kGetUserNews, {userId});
     ASSERT_EQ(news.status(), 0);
@@ -117,32 +119,28 @@ TEST_F(ServerLifeTest, aFileOfTheFirstSchemaIsMigratedAndKeepsItsNewsUnopened) {
     EXPECT_EQ(client.send(Endpoint::kUserReload, {userId}).user()->news_count, 0);
 }
 
-TEST_F(ServerLifeTest, aDatabaseOfANewerSchemaIsLeftAloneAndTheServerDoesNotStart) {
-    TempFolder folder("newer");
-    std::string db = (folder.path() / "game.db").string();
-    {
-        TestServer first{"newer-first"};
-        ASSERT_TRUE(first.start());
-        first.stop();
-        std::filesystem::copy_file(first.dbPath(), db);
-    }
-    execSql(db, "PRAGMA user_version = 99");
-    std::string before = snapshot(db);
+TEST_P(ServerLifeTest, aDatabaseOfANewerSchemaIsLeftAloneAndTheServerDoesNotStart) {
+    TestServer first{"newer-first"};
+    ASSERT_TRUE(first.start());
+    first.stop();
+    first.db().setSchemaVersion(99);
+    std::string before = snapshot(first.db());
     server::GameServer gameServer;
     server::ServerOptions options;
-    options.dbPath = db;
+    first.db().configure(options);
     std::string error;
     EXPECT_FALSE(gameServer.start(options, &error));
     EXPECT_NE(error.find("schema"), std::string::npos) << error;
-    EXPECT_EQ(queryInt(db, "PRAGMA user_version"), 99);
-    EXPECT_EQ(snapshot(db), before);
+    EXPECT_EQ(first.db().schemaVersion(), 99);
+    EXPECT_EQ(snapshot(first.db()), before);
 }
 
-TEST_F(ServerLifeTest, thePromotionEndpointsAnswerOnAPortOfTheirOwnToo) {
+TEST_P(ServerLifeTest, thePromotionEndpointsAnswerOnAPortOfTheirOwnToo) {
     TempFolder folder("promo-port");
+    TestDatabase db(backendUnderTest(), folder.path());
     server::GameServer gameServer;
     server::ServerOptions options;
-    options.dbPath = (folder.path() / "game.db").string();
+    db.configure(options);
     options.promotionPort = 0;
     std::string error;
     ASSERT_TRUE(gameServer.start(options, &error)) << error;
@@ -167,6 +165,7 @@ TEST_F(ServerLifeTest, thePromotionEndpointsAnswerOnAPortOfTheirOwnToo) {
 // What one load client reads from an answer, by the client's rules (numbers sent as strings).
 struct StepReading {
     int status = -100;
+    std::string message;
     int exp = 0;
     int coins = 0;
     int currentStep = -1;
@@ -187,6 +186,7 @@ StepReading readStep(const std::string& body) {
     doc.Parse(body.c_str());
     if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("result_packet")) return r;
     r.status = doc["result_packet"]["status"].GetInt();
+    r.message = doc["result_packet"]["message"].GetString();
     if (doc.HasMember("do_mission_packet")) {
         const auto& step = doc["do_mission_packet"];
         r.exp = step["exp"].GetInt();
@@ -202,7 +202,7 @@ StepReading readStep(const std::string& body) {
     return r;
 }
 
-TEST_F(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
+TEST_P(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
     TestServer server{"load"};
     ASSERT_TRUE(server.start());
     Client client{server};
@@ -269,13 +269,83 @@ TEST_F(ServerLifeTest, fiftyClientsWalkingAtOnceGetNoErrorsAndLoseNoUpdates) {
     }
 }
 
-TEST_F(ServerLifeTest, theSameSeedDealsTheSameCardsAndAnotherSeedOthers) {
+// Eight clients of one player, spread over two servers on one database, race for every step: each step is
+// taken once, the others are refused as stale, and the energy spent is exactly one point per step answered
+// (at the top level, where no level-up refills it). Where transactions run side by side (PostgreSQL), the
+// losers of each race are run again on the winner's result.
+TEST_P(ServerLifeTest, clientsOfOnePlayerRacingOverTwoServersTakeEachStepOnce) {
+    TestServer server{"race"};
+    ASSERT_TRUE(server.start());
+    Client client{server};
+    const int user = client.newPlayer("racer", "Racer");
+    execSql(server.db(), "UPDATE cards SET level = 30 WHERE user_id = ?", {user});
+    // At the top level no step brings a level-up, whose refill would hide a lost spend.
+    execSql(server.db(), "UPDATE users SET level = 99, exp = 74235 WHERE id = ?", {user});
+    const int startEnergy = client.send(Endpoint::kUserReload, {user}).user()->energy_point;
+    engine::AutoreleasePool::current().clear();
+    // A second server on the same database and the same clock, as a second process would be.
+    server::GameServer second;
+    server::ServerOptions options;
+    server.db().configure(options);
+    options.seed = 42;
+    options.clock = [&server] { return server.now(); };
+    std::string error;
+    ASSERT_TRUE(second.start(options, &error)) << error;
+    const int ports[] = {server.port(), second.port()};
+    Config config = server.clientConfig();
+    auto post = [&](int port, Endpoint endpoint, const Payload& fields) {
+        std::optional<OutgoingRequest> request =
+            RequestEnvelope::buildRequest(*endpointInfo(endpoint), fields, config);
+        httplib::Client http("127.0.0.1", port);
+        http.set_read_timeout(60, 0);
+        auto res = http.Post(request->url.substr(server.server().gameServerBase().size()).c_str(),
+                             request->body, "application/x-www-form-urlencoded");
+        return res && res->status == 200 ? readStep(res->body) : StepReading{};
+    };
+    std::atomic<int> taken{0};
+    std::atomic<int> stale{0};
+    std::atomic<bool> tired{false};
+    std::mutex errorsMutex;
+    std::vector<std::string> errors;
+    std::vector<std::thread> racers;
+    for (int r = 0; r < 8; ++r) {
+        racers.emplace_back([&, port = ports[r % 2]] {
+            for (int round = 0; round < 400 && !tired; ++round) {
+                StepReading state = post(port, Endpoint::kCheckMission, {user});
+                if (state.currentStep < 0 || state.currentStep >= state.stepCount) {
+                    post(port, Endpoint::kFinishMission, {user, 1});  // another racer may have been first
+                    post(port, Endpoint::kStartMission, {user, 1});
+                    continue;
+                }
+                StepReading step = post(port, Endpoint::kDoMission, {user, 1, state.currentStep + 1, "0"});
+                if (step.status == 0) {
+                    ++taken;
+                } else if (step.status == 2) {
+                    ++stale;
+                } else if (step.message == "Not enough energy") {
+                    tired = true;
+                } else {
+                    std::lock_guard<std::mutex> lock(errorsMutex);
+                    errors.push_back(std::to_string(step.status) + " " + step.message);
+                }
+            }
+        });
+    }
+    for (std::thread& racer : racers) racer.join();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(tired.load());
+    EXPECT_GT(stale.load(), 0) << "the racers never met";
+    const int energy = client.send(Endpoint::kUserReload, {user}).user()->energy_point;
+    EXPECT_EQ(taken.load(), startEnergy - energy);
+}
+
+TEST_P(ServerLifeTest, theSameSeedDealsTheSameCardsAndAnotherSeedOthers) {
     auto deal = [](const std::string& name, uint64_t seed) {
         TestServer server{name, seed};
         EXPECT_TRUE(server.start());
         Client client{server};
         int userId = client.newPlayer("device", "Seeded");
-        execSql(server.dbPath(), "UPDATE users SET item4 = 5 WHERE id = ?", {userId});
+        execSql(server.db(), "UPDATE users SET item4 = 5 WHERE id = ?", {userId});
         std::vector<int> kinds;
         for (int i = 0; i < 5; ++i) {
             Answer summon = client.send(Endpoint::kUpdateDragonBuild1, {userId});
@@ -294,20 +364,31 @@ TEST_F(ServerLifeTest, theSameSeedDealsTheSameCardsAndAnotherSeedOthers) {
     EXPECT_NE(deal("seed-c", 8), first);
 }
 
-TEST_F(ServerLifeTest, theExecutablePrintsWhereItListensAndServesUntilTerminated) {
+TEST_P(ServerLifeTest, theExecutablePrintsWhereItListensAndServesUntilTerminated) {
     TempFolder folder("executable");
     int out[2];
     ASSERT_EQ(pipe(out), 0);
-    std::string db = (folder.path() / "game.db").string();
+    TestDatabase db(backendUnderTest(), folder.path());
+    server::ServerOptions options;
+    db.configure(options);
+    std::vector<std::string> args = {ORVANTA_SERVER_BINARY, "--port", "0", "--db",
+                                     options.dbPath,        "--seed", "3"};
+    if (options.backend == server::Backend::kPostgres) {
+        args.insert(args.end(), {"--storage", "postgresql"});
+        setenv("ORVANTA_POSTGRES", options.postgresConnection.c_str(), 1);  // kept off the command line
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        execl(ORVANTA_SERVER_BINARY, ORVANTA_SERVER_BINARY, "--port", "0", "--db", db.c_str(), "--seed", "3",
-              static_cast<char*>(nullptr));
+        execv(ORVANTA_SERVER_BINARY, argv.data());
         _exit(127);
     }
+    unsetenv("ORVANTA_POSTGRES");
     close(out[1]);
     FILE* stream = fdopen(out[0], "r");
     char line[128] = {};
@@ -327,6 +408,8 @@ TEST_F(ServerLifeTest, theExecutablePrintsWhereItListensAndServesUntilTerminated
     EXPECT_EQ(WEXITSTATUS(status), 0);
     fclose(stream);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(ServerLifeTest);
 
 }  // namespace
 }  // namespace servertest

@@ -10,9 +10,11 @@ namespace {
 class ShopTest : public ServerTest {
 protected:
     void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(server.start());
         userId = client.newPlayer("shopper", "Shopper");
-        execSql(server.dbPath(), "UPDATE users SET coins = 100000, cash = 1000 WHERE id = ?", {userId});
+        execSql(server.db(), "UPDATE users SET coins = 100000, cash = 1000 WHERE id = ?", {userId});
     }
 
     Answer sendReceipt(int user, const std::string& product, const std::string& receipt) {
@@ -26,7 +28,7 @@ protected:
     int userId = 0;
 };
 
-TEST_F(ShopTest, everyPotionPackCostsItsPriceAndAddsItsPotions) {
+TEST_P(ShopTest, everyPotionPackCostsItsPriceAndAddsItsPotions) {
     struct Case {
         const char* product;
         int UserFields::*item;
@@ -56,20 +58,20 @@ TEST_F(ShopTest, everyPotionPackCostsItsPriceAndAddsItsPotions) {
     }
 }
 
-TEST_F(ShopTest, aPurchaseThatCannotBePaidOrIsUnknownChangesNothing) {
-    execSql(server.dbPath(), "UPDATE users SET coins = 999, cash = 4 WHERE id = ?", {userId});
+TEST_P(ShopTest, aPurchaseThatCannotBePaidOrIsUnknownChangesNothing) {
+    execSql(server.db(), "UPDATE users SET coins = 999, cash = 4 WHERE id = ?", {userId});
     for (const char* product :
          {"com.kestrum.orvanta.iap.combine.potion005", "com.kestrum.orvanta.iap.battle.potion005",
           "com.kestrum.orvanta.iap.coins1", "nothing"}) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.send(Endpoint::kBuyItems, {userId, product});
         EXPECT_EQ(answer.status(), 1) << product;
         EXPECT_EQ(answer.user(), nullptr) << product;
-        EXPECT_EQ(snapshot(server.dbPath()), before) << product;
+        EXPECT_EQ(snapshot(server.db()), before) << product;
     }
 }
 
-TEST_F(ShopTest, aStoreReceiptIsCreditedOnceHoweverOftenItIsSent) {
+TEST_P(ShopTest, aStoreReceiptIsCreditedOnceHoweverOftenItIsSent) {
     int coins = client.send(Endpoint::kUserReload, {userId}).user()->coins;
     Answer first = sendReceipt(userId, "com.kestrum.orvanta.iap.coins2", "sandbox-0001&token=a b");
     ASSERT_EQ(first.status(), 0) << first.body;
@@ -80,11 +82,11 @@ TEST_F(ShopTest, aStoreReceiptIsCreditedOnceHoweverOftenItIsSent) {
         EXPECT_EQ(repeat.user()->coins, coins + 5000);
     }
     int other = client.newPlayer("someone", "Someone");
-    std::string before = snapshot(server.dbPath());
+    std::string before = snapshot(server.db());
     EXPECT_EQ(sendReceipt(other, "com.kestrum.orvanta.iap.coins2", "sandbox-0001&token=a b").status(), 1);
     EXPECT_EQ(sendReceipt(userId, "com.kestrum.orvanta.iap.coins6", "sandbox-0001&token=a b").status(), 1);
     EXPECT_EQ(sendReceipt(userId, "com.kestrum.orvanta.iap.unknown", "sandbox-0002").status(), 1);
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
 
     Answer gems = sendReceipt(userId, "com.kestrum.orvanta.iap.gems0", "sandbox-0003");
     ASSERT_EQ(gems.status(), 0);
@@ -96,9 +98,9 @@ TEST_F(ShopTest, aStoreReceiptIsCreditedOnceHoweverOftenItIsSent) {
     EXPECT_EQ(build->list.size(), 3u);
 }
 
-TEST_F(ShopTest, everySummonOfferDealsItsCardsAtItsRanksForItsPrice) {
+TEST_P(ShopTest, everySummonOfferDealsItsCardsAtItsRanksForItsPrice) {
     // Level 10 gives room for 40 cards.
-    execSql(server.dbPath(),
+    execSql(server.db(),
             "UPDATE users SET level = 10, exp = 810, item4 = 10, item5 = 10, item6 = 10 WHERE id = ?",
             {userId});
     struct Case {
@@ -141,8 +143,8 @@ TEST_F(ShopTest, everySummonOfferDealsItsCardsAtItsRanksForItsPrice) {
     }
 }
 
-TEST_F(ShopTest, aSummonWithoutChipsOrRoomIsRefusedWithTheClientsMessage) {
-    execSql(server.dbPath(), "UPDATE users SET item4 = 0, cash = 11 WHERE id = ?", {userId});
+TEST_P(ShopTest, aSummonWithoutChipsOrRoomIsRefusedWithTheClientsMessage) {
+    execSql(server.db(), "UPDATE users SET item4 = 0, cash = 11 WHERE id = ?", {userId});
     struct Case {
         Endpoint endpoint;
         const char* message;
@@ -152,23 +154,25 @@ TEST_F(ShopTest, aSummonWithoutChipsOrRoomIsRefusedWithTheClientsMessage) {
         {Endpoint::kUpdateDragonBuild6, "Not Enough Gems."},
     };
     for (const Case& c : cases) {
-        std::string before = snapshot(server.dbPath());
+        std::string before = snapshot(server.db());
         Answer answer = client.send(c.endpoint, {userId});
         EXPECT_EQ(answer.status(), 2);
         EXPECT_EQ(answer.message(), c.message);
-        EXPECT_EQ(snapshot(server.dbPath()), before);
+        EXPECT_EQ(snapshot(server.db()), before);
     }
     // 28 cards of 30: a chip summon fits, the three-card gem summons do not.
-    execSql(server.dbPath(), "UPDATE users SET item4 = 5, cash = 100 WHERE id = ?", {userId});
+    execSql(server.db(), "UPDATE users SET item4 = 5, cash = 100 WHERE id = ?", {userId});
     for (int i = 0; i < 25; ++i)
-        execSql(server.dbPath(), "INSERT INTO cards (user_id, dragon_id) VALUES (?, 1010)", {userId});
-    std::string before = snapshot(server.dbPath());
+        execSql(server.db(), "INSERT INTO cards (user_id, dragon_id) VALUES (?, 1010)", {userId});
+    std::string before = snapshot(server.db());
     Answer full = client.send(Endpoint::kUpdateDragonBuild5, {userId});
     EXPECT_EQ(full.status(), 2);
     EXPECT_EQ(full.message(), "Cards exceeded.\nPlease sell your cards.");
-    EXPECT_EQ(snapshot(server.dbPath()), before);
+    EXPECT_EQ(snapshot(server.db()), before);
     EXPECT_EQ(client.send(Endpoint::kUpdateDragonBuild1, {userId}).status(), 0);
 }
+
+SERVER_TEST_ON_EVERY_BACKEND(ShopTest);
 
 }  // namespace
 }  // namespace servertest
