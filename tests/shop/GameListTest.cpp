@@ -1,4 +1,6 @@
 // The game list from the promotion server: its rows, the icon cache, and the play and install buttons.
+#include <chrono>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,8 +234,14 @@ TEST_F(GameListTest, InstallReportsTheGameThenOpensTheStoreWhateverTheAnswer) {
     } cases[] = {{"answered", true}, {"no handler", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.answered) server.reply("promotion/setPromotionGame", "{}");
-        if (!c.answered) server.replyStatus("promotion/setPromotionGame", 404);
+        // The answer is held until the test has looked: the frame of the tap could otherwise already run it.
+        std::promise<void> looked;
+        std::shared_future<void> release = looked.get_future().share();
+        const StubReply reply = c.answered ? StubReply{200, "{}"} : StubReply{404, ""};
+        server.on("promotion/setPromotionGame", [release, reply](const StubRequest&) {
+            release.wait_for(std::chrono::seconds(30));
+            return reply;
+        });
         server.clearRequests();
         harness.host()->clearCalls();
         RefPtr<GameListView> view(openList());
@@ -241,7 +249,9 @@ TEST_F(GameListTest, InstallReportsTheGameThenOpensTheStoreWhateverTheAnswer) {
         ASSERT_EQ(2u, list.size());
 
         harness.tap(rowButton(list[0]));
-        EXPECT_EQ(0u, harness.host()->count("openUrl"));  // not before the answer
+        const size_t opensBeforeTheAnswer = harness.host()->count("openUrl");
+        looked.set_value();
+        EXPECT_EQ(0u, opensBeforeTheAnswer);
         ASSERT_TRUE(harness.waitFor([&] { return harness.host()->count("openUrl") == 1; }));
         EXPECT_EQ("http://store/tide", harness.host()->last("openUrl")->args.at(0));
         auto sent = server.requestsTo("promotion/setPromotionGame");
