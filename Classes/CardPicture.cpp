@@ -1,5 +1,6 @@
 #include "Classes/CardPicture.h"
 
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrame.h"
@@ -25,14 +26,6 @@ SpriteFrame* CardPicture::pictureFrame(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) log("Invalid spriteFrameName: %s", name.c_str());
     return frame;
-}
-
-Sprite* CardPicture::addSprite(Node* parent, const std::string& frame, const Vec2& position, int z) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
 }
 
 void CardPicture::holdPacket(DragonPacket* packet) {

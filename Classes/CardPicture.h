@@ -39,9 +39,6 @@ protected:
 
     // The loaded frame of that name; null, with "Invalid spriteFrameName: <name>" in the log, when missing.
     static engine::SpriteFrame* pictureFrame(const std::string& name);
-    // A sprite of a loaded frame added to the parent; null when the frame is missing.
-    static engine::Sprite* addSprite(engine::Node* parent, const std::string& frame,
-                                     const engine::Vec2& position, int z);
     // Takes a decoration off the picture and empties its slot.
     template <class Slot>
     static void removeSlot(Slot*& slot) {

@@ -33,16 +33,6 @@ const char* rankName(int startRank) {
     return "NORMAL";
 }
 
-Label* addBitmapLabel(Node* parent, const char* font, const std::string& text, const Vec2& anchor,
-                      const Vec2& position, int z) {
-    Label* label = Label::createWithBMFont(font, text, TextHAlignment::LEFT);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, z);
-    return label;
-}
-
 }  // namespace
 
 std::string CardSprite::pictureName(const std::string& base, int level) {
@@ -112,22 +102,24 @@ void CardSprite::setRankLabel(bool on) {
     removeSlot(_rankLabel);
     if (!on) return;
     const Size& size = getContentSize();
-    _rankLabel = addBitmapLabel(this, kRankFont, rankName(_packet->start_rank), Vec2(0.5f, 0.5f),
-                                Vec2(size.width / 2 + 23, size.height - 33), 3);
+    _rankLabel =
+        addBitmapLabel(this, kRankFont, rankName(_packet->start_rank),
+                       Vec2(size.width / 2 + 23, size.height - 33), Vec2(0.5f, 0.5f), Color3B::WHITE, 3);
     if (_rankLabel) _rankLabel->setColor(Color3B(255, 240, 128));
 }
 
 void CardSprite::setEnhanceLabel(bool on) {
     removeSlot(_enhanceLabel);
     if (!on) return;
-    _enhanceLabel = addBitmapLabel(this, kEnhanceFont, stringf("+%d", _packet->enhance_count), Vec2(1, 0.5f),
-                                   Vec2(46, getContentSize().height - 31), 5);
+    _enhanceLabel = addBitmapLabel(this, kEnhanceFont, stringf("+%d", _packet->enhance_count),
+                                   Vec2(46, getContentSize().height - 31), Vec2(1, 0.5f), Color3B::WHITE, 5);
 }
 
 void CardSprite::setNameLabel(bool on) {
     removeSlot(_nameLabel);
     if (!on) return;
-    _nameLabel = addBitmapLabel(this, kNameFont, _packet->name, Vec2(0, 0.5f), Vec2(10, 22), 3);
+    _nameLabel =
+        addBitmapLabel(this, kNameFont, _packet->name, Vec2(10, 22), Vec2(0, 0.5f), Color3B::WHITE, 3);
     if (_nameLabel) _nameLabel->setColor(Color3B(250, 158, 0));
 }
 
@@ -135,8 +127,9 @@ void CardSprite::setRatioLabel(bool on) {
     removeSlot(_ratioLabel);
     if (!on) return;
     const Size& size = getContentSize();
-    _ratioLabel = addBitmapLabel(this, kRatioFont, stringf("%.2f", _packet->enhance_ratio), Vec2(0.5f, 0),
-                                 Vec2(size.width / 2, size.height / 2 - 50), 3);
+    _ratioLabel =
+        addBitmapLabel(this, kRatioFont, stringf("%.2f", _packet->enhance_ratio),
+                       Vec2(size.width / 2, size.height / 2 - 50), Vec2(0.5f, 0), Color3B::WHITE, 3);
 }
 
 void CardSprite::setHpCover() {

@@ -1,6 +1,7 @@
 #include "Classes/DThumbSprite.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/Protocol/DragonPacket.h"
 #include "engine/scene/Label.h"

@@ -122,6 +122,18 @@ private:
             },
             "a shown node at " + c.args[0]);
     }
+    static bool waitGone(ScriptRunner& r, const Command& c, float dt) {
+        return r.waitFor(
+            c, timeoutAt(c, 1), dt,
+            [&] {
+                for (engine::Node* node : SceneDriver::inDrawingOrder(r.scene())) {
+                    if (SceneDriver::classNameOf(node) == c.args[0] && SceneDriver::isShown(node))
+                        return false;
+                }
+                return true;
+            },
+            "no shown " + c.args[0]);
+    }
     static bool expectText(ScriptRunner& r, const Command& c, float) {
         if (SceneDriver::frontMostWithText(r.scene(), c.args[0])) return true;
         return r.fail(c, "the text is not shown");
@@ -200,6 +212,7 @@ private:
         {"wait-scene", 1, 2, ArgKind::kText, waitScene},
         {"wait-text", 1, 2, ArgKind::kText, waitText},
         {"wait-tag", 1, 2, ArgKind::kWords, waitTag},
+        {"wait-gone", 1, 2, ArgKind::kText, waitGone},
         {"expect-text", 1, 1, ArgKind::kText, expectText},
         {"tap-text", 1, 1, ArgKind::kText, tapText},
         {"tap-tag", 1, 1, ArgKind::kWords, tapTag},

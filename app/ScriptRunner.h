@@ -27,6 +27,7 @@ struct ScriptHost {
 
 // Runs a script of player steps, one command a line, a frame at a time on the game clock:
 //   wait-scene NAME [SECONDS]   wait-text TEXT [SECONDS]   wait-tag TAG/TAG/... [SECONDS]   expect-text TEXT
+//   wait-gone CLASS [SECONDS]   (until no node of that class is shown: "wait-gone LoadingView" for an answer)
 //   tap-text TEXT   tap-tag TAG/TAG/...   tap X Y   drag X1 Y1 X2 Y2 [SECONDS]
 //   type TEXT   wait SECONDS   alert BUTTON-LABEL   background   foreground
 //   screenshot FILE   dump FILE   quit

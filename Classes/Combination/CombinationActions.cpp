@@ -9,6 +9,7 @@
 #include "Classes/Common/AfterPlay/LevelUpBanner.h"
 #include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/RevealAnimation.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
@@ -32,7 +33,6 @@
 using namespace engine;
 using namespace CombinationRules;
 using CombinationArt::addLabel;
-using CombinationArt::addSprite;
 
 namespace {
 
@@ -287,7 +287,7 @@ LobbyPopupView* CombinationScene::addDetailsFrame(DragonPacket* after, CardInfoP
 // A popup button that leaves its popup open: the lobby's labelled button on "c_s_btn.png".
 static LxButton* addPopupButton(Ref* target, Node* frame, const char* text, const Vec2& place,
                                 const std::function<void(LxButton*)>& callback) {
-    LxButton* button = LobbyArt::labelledButton(target, "c_s_btn.png", fonts::kOutline25, text, 5, callback);
+    LxButton* button = labelledButton(target, "c_s_btn.png", fonts::kOutline25, text, 5, callback);
     if (!button) return nullptr;
     button->setPosition(place);
     frame->addChild(button, 3);

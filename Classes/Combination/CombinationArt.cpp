@@ -13,23 +13,7 @@ namespace CombinationArt {
 
 Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
                 const Vec2& anchor, const Color3B& color, int z) {
-    if (!parent) return nullptr;
-    Label* label = Label::createWithBMFont(font, text);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    label->setColor(color);
-    parent->addChild(label, z);
-    return label;
-}
-
-Sprite* addSprite(Node* parent, const std::string& name, const Vec2& position, int z, bool file) {
-    if (!parent) return nullptr;
-    Sprite* sprite = file ? Sprite::create(name) : Sprite::createWithSpriteFrameName(name);
-    if (!sprite) return nullptr;
-    sprite->setPosition(position);
-    parent->addChild(sprite, z);
-    return sprite;
+    return addBitmapLabel(parent, font, text, position, anchor, color, z);
 }
 
 ProgressTimer* addBar(Node* parent, const char* background, const char* bar, const Vec2& position,

@@ -19,9 +19,6 @@ namespace CombinationArt {
 engine::Label* addLabel(engine::Node* parent, const char* font, const std::string& text,
                         const engine::Vec2& position, const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
                         const engine::Color3B& color = engine::Color3B::WHITE, int z = 1);
-// A sprite frame, or with `file` a loose picture.
-engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
-                          bool file = false);
 // A bar background holding a bar that fills from the left.
 engine::ProgressTimer* addBar(engine::Node* parent, const char* background, const char* bar,
                               const engine::Vec2& position, float percent);

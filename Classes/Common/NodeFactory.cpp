@@ -8,6 +8,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "libs/LxLib/ui/LxButton.h"
 
 engine::Scene* sceneWith(engine::Node* layer) {
     engine::Scene* scene = engine::Scene::create();
@@ -53,4 +54,39 @@ engine::Label* bitmapLabel(const char* font, const std::string& text, const engi
     engine::Label* label = engine::Label::createWithBMFont(font, text);
     if (label) label->setAnchorPoint(anchor);
     return label;
+}
+
+engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std::string& text,
+                              const engine::Vec2& position, const engine::Vec2& anchor,
+                              const engine::Color3B& color, int z) {
+    engine::Label* label = parent ? bitmapLabel(font, text, anchor) : nullptr;
+    if (!label) return nullptr;
+    label->setPosition(position);
+    label->setColor(color);
+    parent->addChild(label, z);
+    return label;
+}
+
+engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
+                          bool file) {
+    if (!parent) return nullptr;
+    engine::Sprite* sprite =
+        file ? engine::Sprite::create(name) : engine::Sprite::createWithSpriteFrameName(name);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below, const std::function<void(LxButton*)>& callback,
+                         int labelZ) {
+    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
+    if (!button) return nullptr;
+    if (engine::Label* label = bitmapLabel(font, text)) {
+        const engine::Size& size = button->getContentSize();
+        label->setPosition(size.width / 2, size.height / 2 - below);
+        button->addChild(label, labelZ);
+    }
+    return button;
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
 class Label;
 class Node;
 class ProgressTimer;
+class Ref;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 class CommonView;
+class LxButton;
 
 // Small building steps that scenes, views and popups share.
 
@@ -46,3 +51,18 @@ void popIn(engine::Node* frame, float seconds);
 // read.
 engine::Label* bitmapLabel(const char* font, const std::string& text,
                            const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f));
+// A bitmap label in the colour with the anchor at the position on the parent, at z; null (and nothing
+// added) when the parent or the font is missing.
+engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std::string& text,
+                              const engine::Vec2& position,
+                              const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
+                              const engine::Color3B& color = engine::Color3B::WHITE, int z = 0);
+// A sprite of a loaded frame, or with `file` a loose picture, centred at the position on the parent at z;
+// null (and nothing added) when the parent or the picture is missing.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,
+                          bool file = false);
+// A scale-feedback button on a sprite frame with its text centred `below` its middle, at labelZ on the
+// button; null when the frame is missing (a missing font leaves the button bare).
+LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
+                         const std::string& text, float below, const std::function<void(LxButton*)>& callback,
+                         int labelZ = 1);

@@ -45,18 +45,15 @@ void PopupView::addButtons(const std::vector<Choice>& choices) {
     const Size frame = _frame->getContentSize();
     for (size_t i = 0; i < choices.size(); ++i) {
         auto callback = choices[i].callback;
-        LxButton* button = LxButton::createWithSpriteFrameName(
-            this, "c_s_btn.png", [this, callback](LxButton*) { close(callback); }, kButtonTypeScale);
+        LxButton* button = labelledButton(
+            this, "c_s_btn.png", fonts::kOutline25, choices[i].text, 5,
+            [this, callback](LxButton*) { close(callback); }, 0);
         if (!button) continue;
         const Size size = button->getContentSize();
         // One button sits in the middle; two sit side by side around it.
         float x = frame.width / 2;
         if (choices.size() == 2) x += (i == 0 ? -1 : 1) * (size.width / 2 + kButtonGap);
         button->setPosition(x, kButtonBottom + size.height / 2);
-        if (Label* label = Label::createWithBMFont(fonts::kOutline25, choices[i].text)) {
-            label->setPosition(size.width / 2, size.height / 2 - 5);
-            button->addChild(label);
-        }
         _frame->addChild(button);
         _buttons.push_back(button);
     }
@@ -80,8 +77,19 @@ void PopupView::addTexts(float bottom) {
         _messageLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         float top = frame.height - kMessageTop - band;
         _messageLabel->setPosition(frame.width / 2, (bottom + top) / 2);
+        shrinkMessageToFit(top - bottom, frame.width - kTextInset);
         _frame->addChild(_messageLabel);
     }
+}
+
+// A message taller than the space between the title band and the buttons is drawn smaller, wrapped at the
+// matching wider width, so it never runs under the buttons or over the title.
+void PopupView::shrinkMessageToFit(float height, float lineWidth) {
+    const float needed = _messageLabel->getContentSize().height;
+    if (needed <= height || needed <= 0 || height <= 0) return;
+    const float scale = height / needed;
+    _messageLabel->setMaxLineWidth(lineWidth / scale);
+    _messageLabel->setScale(scale);
 }
 
 void PopupView::close(const std::function<void()>& callback) {

@@ -37,6 +37,7 @@ private:
                    const std::vector<Choice>& choices);
     void addButtons(const std::vector<Choice>& choices);
     void addTexts(float bottom);
+    void shrinkMessageToFit(float height, float lineWidth);
     void close(const std::function<void()>& callback);
 
     std::string _title;

@@ -2,6 +2,8 @@
 
 #include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonLayer.h"
+#include "Classes/Protocol/RequestEnvelope.h"
+#include "Classes/StaticVars.h"
 
 // The factories and the first build step every scene layer shares. Self, the scene class, gives
 // initMainView(), which builds its view, and befriends this class so that its constructor stays protected:
@@ -10,6 +12,8 @@
 //            area, a battle's mode) on to Self's constructor;
 //   init()   the common layer's initialisation, the scene's music when it has one, then initMainView().
 //            A scene with more to start in its init overrides it and begins with CommonLayer::init().
+//   send()   a request from this layer (its target, so the layer outlives the answer) whose answer goes to
+//            one of Self's handlers.
 template <class Self>
 class SceneLayerOf : public CommonLayer {
 public:
@@ -32,6 +36,16 @@ public:
     }
 
 protected:
+    using Handler = void (Self::*)(const Response&);
+
+    // Null when the fields do not fit the endpoint: nothing is sent and the handler is not called.
+    LxURLRequest* send(Endpoint endpoint, const Payload& fields, Handler handler) {
+        return RequestEnvelope::send(endpoint, fields, this, [this, handler](const Response& response) {
+            (static_cast<Self*>(this)->*handler)(response);
+        });
+    }
+    static int userId() { return currentUserId(); }
+
     // music: the background music the scene plays from its init on; none when null.
     explicit SceneLayerOf(const char* music = nullptr) : _music(music) {}
 

@@ -31,6 +31,28 @@ Size viewSize(const StepEffects::Hooks& hooks) {
     return hooks.view ? hooks.view->getContentSize() : Size();
 }
 
+// The picture of a step's effect, with GO held off while it plays. Without a view or the frame GO comes
+// back, the bars refresh and the step is done at once, and null comes back.
+Sprite* startEffect(const StepEffects::Hooks& hooks, const char* frame) {
+    enable(hooks.goButton, false);
+    Sprite* picture = hooks.view ? Sprite::createWithSpriteFrameName(frame) : nullptr;
+    if (!picture) {
+        enable(hooks.goButton, true);
+        run(hooks.refreshBars);
+        run(hooks.done);
+    }
+    return picture;
+}
+
+// The last beat of an effect: GO back, the picture gone, the step done.
+CallFunc* finishEffect(const StepEffects::Hooks& hooks, Sprite* picture) {
+    return CallFunc::create([hooks, picture] {
+        enable(hooks.goButton, true);
+        picture->removeFromParentAndCleanup(true);
+        run(hooks.done);
+    });
+}
+
 }  // namespace
 
 namespace StepEffects {
@@ -55,14 +77,8 @@ void playExperience(const CommonUtil& util, int exp, const Hooks& hooks) {
 }
 
 void playCoins(const CommonUtil& util, int coins, int exp, const Hooks& hooks) {
-    enable(hooks.goButton, false);
-    Sprite* coin = hooks.view ? Sprite::createWithSpriteFrameName("c_mission_coin.png") : nullptr;
-    if (!coin) {
-        enable(hooks.goButton, true);
-        run(hooks.refreshBars);
-        run(hooks.done);
-        return;
-    }
+    Sprite* coin = startEffect(hooks, "c_mission_coin.png");
+    if (!coin) return;
     const Size size = viewSize(hooks);
     coin->setOpacity(0);
     coin->setPosition(size.width / 2, size.height / 2 - 150);
@@ -82,24 +98,13 @@ void playCoins(const CommonUtil& util, int coins, int exp, const Hooks& hooks) {
         showRisingLabel(view, "Coin %d", coins, size.width / 2, size.height / 2 - height / 2 - 35, 50);
         showRisingLabel(view, "XP %d", exp, size.width / 2, size.height / 2 - height / 2 - 65, 50);
     });
-    auto end = CallFunc::create([hooks, coin] {
-        enable(hooks.goButton, true);
-        coin->removeFromParentAndCleanup(true);
-        run(hooks.done);
-    });
     coin->runAction(Sequence::create(DelayTime::create(0.2f), land, DelayTime::create(0.5f),
-                                     FadeOut::create(0.3f), end, nullptr));
+                                     FadeOut::create(0.3f), finishEffect(hooks, coin), nullptr));
 }
 
 void playChest(const CommonUtil& util, int spotType, int exp, const Hooks& hooks) {
-    enable(hooks.goButton, false);
-    Sprite* chest = hooks.view ? Sprite::createWithSpriteFrameName("c_close_chest.png") : nullptr;
-    if (!chest) {
-        enable(hooks.goButton, true);
-        run(hooks.refreshBars);
-        run(hooks.done);
-        return;
-    }
+    Sprite* chest = startEffect(hooks, "c_close_chest.png");
+    if (!chest) return;
     const Size size = viewSize(hooks);
     const float height = chest->getContentSize().height;
     chest->setAnchorPoint(Vec2(0.5f, 0));
@@ -121,14 +126,10 @@ void playChest(const CommonUtil& util, int spotType, int exp, const Hooks& hooks
     chest->runAction(FadeIn::create(0.2f));
     chest->runAction(Sequence::create(ScaleTo::create(0.1f, 1.1f, 0.6f), DelayTime::create(0.1f),
                                       ScaleTo::create(0.1f, 1.0f), open, nullptr));
-    auto drops = CallFunc::create([hooks, chest] {
-        enable(hooks.goButton, true);
-        chest->removeFromParentAndCleanup(true);
-        run(hooks.done);
-    });
     chest->runAction(Sequence::create(DelayTime::create(0.1f), MoveBy::create(0.1f, Vec2(0, 60)),
                                       DelayTime::create(0.1f), MoveBy::create(0.1f, Vec2(0, -60)),
-                                      DelayTime::create(0.7f), FadeOut::create(0.3f), drops, nullptr));
+                                      DelayTime::create(0.7f), FadeOut::create(0.3f),
+                                      finishEffect(hooks, chest), nullptr));
 }
 
 }  // namespace StepEffects

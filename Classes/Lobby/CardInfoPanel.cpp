@@ -2,6 +2,7 @@
 
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/CommonUtil.h"
 #include "Classes/DCardSprite.h"
 #include "Classes/Protocol/DragonPacket.h"
@@ -35,13 +36,7 @@ const std::vector<CardInfoPanel::StatLine> kStats = {
 
 Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
                 const Color3B& color = Color3B::WHITE, const Vec2& anchor = Vec2(0, 0.5f)) {
-    Label* label = Label::createWithBMFont(font, text);
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    label->setColor(color);
-    parent->addChild(label);
-    return label;
+    return addBitmapLabel(parent, font, text, position, anchor, color);
 }
 
 }  // namespace

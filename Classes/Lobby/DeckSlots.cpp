@@ -1,4 +1,5 @@
 #include "Classes/Lobby/DeckSlots.h"
+#include "Classes/Common/NodeFactory.h"
 
 #include <functional>
 
@@ -185,8 +186,8 @@ void DeckSlots::showDetailDragon(LxButton* slot) {
     };
     for (const Choice& choice : choices) {
         auto action = choice.action;
-        LxButton* button = LobbyArt::labelledButton(_layer, "c_s_btn.png", fonts::kOutline33, choice.text, 5,
-                                                    [action](LxButton*) { action(); });
+        LxButton* button = labelledButton(_layer, "c_s_btn.png", fonts::kOutline33, choice.text, 5,
+                                          [action](LxButton*) { action(); });
         if (!button) continue;
         button->setPosition(choice.place);
         frame->addChild(button, 3);

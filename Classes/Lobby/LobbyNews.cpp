@@ -1,4 +1,5 @@
 #include "Classes/Lobby/LobbyNews.h"
+#include "Classes/Common/NodeFactory.h"
 
 #include "Classes/Arena/BattlePointPopup.h"
 #include "Classes/Common/Fonts.h"
@@ -54,11 +55,11 @@ void LobbyNews::showNewsPopup(std::function<void()> onClose) {
         empty->setPosition(size.width / 2, kListY);
         frame->addChild(empty, 1, LobbyTags::kTagListPicture);
     }
-    LxButton* ok = LobbyArt::labelledButton(_layer, "c_s_btn.png", fonts::kOutline25, texts::kOk, 5,
-                                            [view, onClose](LxButton*) {
-                                                view->removeFromParentAndCleanup(true);
-                                                if (onClose) onClose();
-                                            });
+    LxButton* ok =
+        labelledButton(_layer, "c_s_btn.png", fonts::kOutline25, texts::kOk, 5, [view, onClose](LxButton*) {
+            view->removeFromParentAndCleanup(true);
+            if (onClose) onClose();
+        });
     if (ok) {
         ok->setPosition(size.width / 2, 30 + ok->getContentSize().height / 2);
         frame->addChild(ok, 2);
@@ -106,8 +107,8 @@ void LobbyNews::addNewsRow(CommonView* view, NewsPacket* news) {
                 fonts::kDroidSans, 30),
             Vec2(10, 30));
     RefPtr<NewsPacket> keep(news);
-    LxButton* revenge = LobbyArt::labelledButton(_layer, "c_news_btn.png", fonts::kOutline25, "Revenge", 3,
-                                                 [this, keep](LxButton*) { requestRevenge(keep.get()); });
+    LxButton* revenge = labelledButton(_layer, "c_news_btn.png", fonts::kOutline25, "Revenge", 3,
+                                       [this, keep](LxButton*) { requestRevenge(keep.get()); });
     if (revenge) {
         revenge->setScrollView(list);
         revenge->setPosition(width - revenge->getContentSize().width / 2 - 15, 68);

@@ -3,7 +3,6 @@
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/NodeFactory.h"
 #include "engine/scene/Label.h"
-#include "libs/LxLib/ui/LxButton.h"
 
 using namespace engine;
 
@@ -17,18 +16,6 @@ namespace LobbyArt {
 
 Label* centredLabel(const char* font, const std::string& text) {
     return bitmapLabel(font, text);
-}
-
-LxButton* labelledButton(Ref* target, const std::string& frame, const char* font, const std::string& text,
-                         float below, const std::function<void(LxButton*)>& callback) {
-    LxButton* button = LxButton::createWithSpriteFrameName(target, frame, callback, kButtonTypeScale);
-    if (!button) return nullptr;
-    if (Label* label = centredLabel(font, text)) {
-        const Size& size = button->getContentSize();
-        label->setPosition(size.width / 2, size.height / 2 - below);
-        button->addChild(label, 1);
-    }
-    return button;
 }
 
 void addTitle(Sprite* frame, const std::string& text, float below, float lineWidth) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "Classes/CommonView.h"
@@ -8,16 +7,11 @@
 namespace engine {
 class Label;
 }  // namespace engine
-class LxButton;
 
 // The texts the lobby writes on its views and buttons.
 namespace LobbyArt {
 // A bitmap-font label anchored at its centre.
 engine::Label* centredLabel(const char* font, const std::string& text);
-// A scale-feedback button on a sprite frame with its text centred `below` its middle.
-LxButton* labelledButton(engine::Ref* target, const std::string& frame, const char* font,
-                         const std::string& text, float below,
-                         const std::function<void(LxButton*)>& callback);
 // A popup title in the title font, centred `below` the frame's top edge (wrapped at lineWidth when set).
 void addTitle(engine::Sprite* frame, const std::string& text, float below, float lineWidth = 0);
 }  // namespace LobbyArt

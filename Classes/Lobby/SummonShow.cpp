@@ -1,4 +1,5 @@
 #include "Classes/Lobby/SummonShow.h"
+#include "Classes/Common/NodeFactory.h"
 
 #include "Classes/Common/Fonts.h"
 #include "Classes/Common/RevealAnimation.h"
@@ -57,11 +58,11 @@ void SummonShow::showCard(int index) {
     Sprite* frame = view->getFrame();
     LobbyArt::addTitle(frame, "Details", 40);
     CardInfoPanel::addTo(frame, _cards.at(index), CardInfoPanel::CostLabel::kTrueType);
-    LxButton* ok = LobbyArt::labelledButton(_layer, "c_s_btn.png", fonts::kOutline33, texts::kOk, 5,
-                                            [this, view, index](LxButton*) {
-                                                showCard(index + 1);
-                                                view->removeFromParentAndCleanup(true);
-                                            });
+    LxButton* ok = labelledButton(_layer, "c_s_btn.png", fonts::kOutline33, texts::kOk, 5,
+                                  [this, view, index](LxButton*) {
+                                      showCard(index + 1);
+                                      view->removeFromParentAndCleanup(true);
+                                  });
     if (ok) {
         ok->setPosition(473, 70);
         frame->addChild(ok, 3);

@@ -56,15 +56,6 @@ void ArenaScene::reload() {
     requestArenaList();
 }
 
-int ArenaScene::userId() const {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-}
-
-void ArenaScene::send(Endpoint endpoint, const Payload& fields, Handler handler) {
-    RequestEnvelope::send(endpoint, fields, this,
-                          [this, handler](const Response& response) { (this->*handler)(response); });
-}
-
 // ---- the main view
 
 void ArenaScene::initMainView() {

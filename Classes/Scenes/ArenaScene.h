@@ -68,10 +68,6 @@ protected:
     ~ArenaScene() override;
 
 private:
-    using Handler = void (ArenaScene::*)(const Response&);
-    void send(Endpoint endpoint, const Payload& fields, Handler handler);
-    int userId() const;
-
     void addDailyPanel();
     LxScrollView* addListFrame(const char* frameName, int frameTag, int listTag, engine::Sprite** frame);
     void addTabs();

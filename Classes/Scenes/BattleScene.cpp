@@ -123,9 +123,8 @@ void BattleScene::initMainView() {
     addSideBars();
 
     const DoMissionPacket* step = StaticVars::s_domissionPacket;
-    const int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
     static const Vector<DragonPacket*> kNoCards;
-    _setup = battle::setupOf(userId, _battleDeck->list, step ? step->opponent_id : 0,
+    _setup = battle::setupOf(userId(), _battleDeck->list, step ? step->opponent_id : 0,
                              step ? step->dragons : kNoCards);
     // A card whose picture is missing stays off the stage, and so do the rows that reach it.
     for (Side side : {Side::kPlayer, Side::kOpponent}) {
@@ -351,10 +350,8 @@ void BattleScene::showBlackListOffer() {
 }
 
 void BattleScene::requestAddRevenge() {
-    const int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
     const int opponent = StaticVars::s_domissionPacket ? StaticVars::s_domissionPacket->opponent_id : 0;
-    if (!RequestEnvelope::send(Endpoint::kAddUserRevenge, {userId, opponent}, this,
-                               [this](const Response& response) { onResponseAddRevenge(response); }))
+    if (!send(Endpoint::kAddUserRevenge, {userId(), opponent}, &BattleScene::onResponseAddRevenge))
         checkStatus();
 }
 

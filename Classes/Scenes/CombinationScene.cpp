@@ -7,6 +7,7 @@
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/Common/UserReload.h"
@@ -30,7 +31,6 @@ using namespace engine;
 using namespace CombinationRules;
 using CombinationArt::addBar;
 using CombinationArt::addLabel;
-using CombinationArt::addSprite;
 
 namespace {
 
@@ -142,16 +142,6 @@ void CombinationScene::onEnter() {
 void CombinationScene::reload() {
     CommonLayer::reload();
     requestUserReload(this);
-}
-
-int CombinationScene::userId() const {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-}
-
-void CombinationScene::send(Endpoint endpoint, const Payload& fields,
-                            void (CombinationScene::*handler)(const Response&)) {
-    RequestEnvelope::send(endpoint, fields, this,
-                          [this, handler](const Response& r) { (this->*handler)(r); });
 }
 
 // ---- the main view and the tabs

@@ -117,8 +117,6 @@ private:
         ThumbSprite* thumb = nullptr;
     };
 
-    int userId() const;
-    void send(Endpoint endpoint, const Payload& fields, void (CombinationScene::*handler)(const Response&));
     void selectTab(int tab);
 
     // page parts

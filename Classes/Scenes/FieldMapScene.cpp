@@ -69,17 +69,8 @@ void FieldMapScene::reload() {
     requestUserReload(this, step);
 }
 
-int FieldMapScene::userId() const {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-}
-
 int FieldMapScene::energy() const {
     return StaticVars::s_userPacket ? StaticVars::s_userPacket->energy_point : 0;
-}
-
-void FieldMapScene::send(Endpoint endpoint, const Payload& fields, Handler handler) {
-    RequestEnvelope::send(endpoint, fields, this,
-                          [this, handler](const Response& response) { (this->*handler)(response); });
 }
 
 void FieldMapScene::rebuild() {

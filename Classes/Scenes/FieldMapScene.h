@@ -77,8 +77,6 @@ protected:
     explicit FieldMapScene(int area);
 
 private:
-    using Handler = void (FieldMapScene::*)(const Response&);
-    void send(Endpoint endpoint, const Payload& fields, Handler handler);
     void addGoButton();
     void addProgress();
     void addDeckStrip();
@@ -97,7 +95,6 @@ private:
     void rebuild();
     // The one place a battle spot leaves the field map.
     void openBattle();
-    int userId() const;
     int energy() const;
 
     CommonView* _mainView = nullptr;

@@ -242,10 +242,10 @@ void LoadingScene::goToLobby() {
 // ---- reward claim, reload and promotion rewards
 
 void LoadingScene::requestSetReward() {
-    RequestEnvelope::send(Endpoint::kSetRewardFromGame,
-                          {currentUserId(), 1, VrkLibController::getAppVersion(),
-                           VrkLibController::getDeviceLanguage(), VrkLibController::getBundleID()},
-                          this, [this](const Response& response) { onResponseSetReward(response); });
+    send(Endpoint::kSetRewardFromGame,
+         {userId(), 1, VrkLibController::getAppVersion(), VrkLibController::getDeviceLanguage(),
+          VrkLibController::getBundleID()},
+         &LoadingScene::onResponseSetReward);
 }
 
 void LoadingScene::onResponseSetReward(const Response& response) {
@@ -257,8 +257,7 @@ void LoadingScene::onResponseSetReward(const Response& response) {
 }
 
 void LoadingScene::requestReload() {
-    RequestEnvelope::send(Endpoint::kUserReload, {currentUserId()}, this,
-                          [this](const Response& response) { onResponseReload(response); });
+    send(Endpoint::kUserReload, {userId()}, &LoadingScene::onResponseReload);
 }
 
 void LoadingScene::onResponseReload(const Response& response) {
@@ -313,16 +312,10 @@ void LoadingScene::showNamePopup() {
         popupView->addChild(_nameBox);
     }
 
-    LxButton* ok = LxButton::createWithSpriteFrameName(
-        this, "c_s_btn.png", [this](LxButton*) { requestCheckUserName(); }, kButtonTypeScale);
-    if (ok) {
-        const Size button = ok->getContentSize();
-        ok->setPosition(frame.width / 2, 15 + button.height / 2);
-        if (Label* label = Label::createWithBMFont(fonts::kOutline25, texts::kOk)) {
-            label->setAnchorPoint(Vec2(0.5f, 0.5f));
-            label->setPosition(button.width / 2, button.height / 2 - 5);
-            ok->addChild(label);
-        }
+    if (LxButton* ok = labelledButton(
+            this, "c_s_btn.png", fonts::kOutline25, texts::kOk, 5,
+            [this](LxButton*) { requestCheckUserName(); }, 0)) {
+        ok->setPosition(frame.width / 2, 15 + ok->getContentSize().height / 2);
         popup->addChild(ok);
     }
 
@@ -342,8 +335,7 @@ void LoadingScene::requestCheckUserName() {
         showPopup(texts::kWarning, "Please check Empty.", TextHAlignment::LEFT, nullptr);
         return;
     }
-    RequestEnvelope::send(Endpoint::kCheckUserName, {currentUserId(), name}, this,
-                          [this](const Response& response) { onResponseCheckUserName(response); });
+    send(Endpoint::kCheckUserName, {userId(), name}, &LoadingScene::onResponseCheckUserName);
 }
 
 void LoadingScene::onResponseCheckUserName(const Response& response) {

@@ -251,8 +251,7 @@ void LobbyScene::showNewsPopup(bool atStart) {
 // ---- the mission check, reload and the user packet
 
 void LobbyScene::requestCheckMission() {
-    RequestEnvelope::send(Endpoint::kCheckMission, {currentUserId()}, this,
-                          [this](const Response& response) { onResponseCheckMission(response); });
+    send(Endpoint::kCheckMission, {userId()}, &LobbyScene::onResponseCheckMission);
 }
 
 void LobbyScene::onResponseCheckMission(const Response& response) {

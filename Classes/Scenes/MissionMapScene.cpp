@@ -32,10 +32,6 @@ const char* const kGiveUpQuestion = "Are you sure you want to give up the curren
 const Size kListSize(530, 315);
 constexpr float kArrowSeconds = 0.3f;
 
-int userId() {
-    return StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-}
-
 // Up and back by the distance, for ever.
 void bob(Node* node, const Vec2& by) {
     node->runAction(RepeatForever::create(
@@ -57,11 +53,6 @@ void MissionMapScene::onEnter() {
 
 void MissionMapScene::reload() {
     requestUserReload(this);
-}
-
-void MissionMapScene::send(Endpoint endpoint, const Payload& fields, Handler handler) {
-    RequestEnvelope::send(endpoint, fields, this,
-                          [this, handler](const Response& response) { (this->*handler)(response); });
 }
 
 void MissionMapScene::rebuild() {

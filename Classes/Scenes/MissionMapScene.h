@@ -53,8 +53,6 @@ protected:
     ~MissionMapScene() override;
 
 private:
-    using Handler = void (MissionMapScene::*)(const Response&);
-    void send(Endpoint endpoint, const Payload& fields, Handler handler);
     void addZone(int zone);
     void addBackButton();
     void addZoneRow(LxScrollView* list, BaseMissionPacket* mission);

@@ -191,9 +191,7 @@ void SummonScene::pressOffer(const SummonOffers::Offer& offer) {
 }
 
 void SummonScene::requestSummon(Endpoint endpoint) {
-    const int userId = StaticVars::s_userPacket ? StaticVars::s_userPacket->user_id : 0;
-    RequestEnvelope::send(endpoint, {userId}, this,
-                          [this](const Response& response) { onResponseSummon(response); });
+    send(endpoint, {userId()}, &SummonScene::onResponseSummon);
 }
 
 void SummonScene::onResponseSummon(const Response& response) {

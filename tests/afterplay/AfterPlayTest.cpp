@@ -13,7 +13,7 @@
 #include "Classes/Common/AfterPlay/SlotNotices.h"
 #include "Classes/Common/AfterPlay/UserLevelUp.h"
 #include "Classes/Common/PopupView.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
 #include "Classes/Protocol/Packets.h"
@@ -33,23 +33,12 @@ using namespace engine;
 namespace {
 
 // A scene layer with a full-screen view for the effects, and nothing else.
-class StageLayer : public CommonLayer {
+class StageLayer : public SceneLayerOf<StageLayer> {
 public:
-    static StageLayer* create() {
-        auto* layer = new StageLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-    bool init() override {
-        if (!CommonLayer::init()) return false;
+    void initMainView() {
         isLobbyBar = false;
         view = CommonView::create();
         addChild(view, 0);
-        return true;
     }
     void onEnter() override {
         isLobbyBar = false;

@@ -102,6 +102,7 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
         {"tap-text You can Enter from level 10", true, {"You can Enter from level 10"}},
         {"tap-tag 1001/2/7", true, {"1001/2/7"}},
         {"wait-tag 130/170 9", true, {"130/170", "9"}},
+        {"wait-gone LoadingView 30", true, {"LoadingView", "30"}},
         {"tap 320 480", true, {"320", "480"}},
         {"drag 10 20 30 40 0.5", true, {"10", "20", "30", "40", "0.5"}},
         {"type new player", true, {"new player"}},
@@ -133,9 +134,10 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
 }
 
 TEST_F(ScriptOnAScene, TapsWhatItFindsAndEndsDone) {
-    EXPECT_EQ(play({"# a comment", "", "wait-text \"Press me\" 2", "wait-tag 5 1", "tap-text Press me",
-                    "tap 200 150", "expect-text Press me", "quit", "tap-text never reached"}),
-              ScriptRunner::State::kDone);
+    EXPECT_EQ(
+        play({"# a comment", "", "wait-text \"Press me\" 2", "wait-tag 5 1", "wait-gone Sprite 1",
+              "tap-text Press me", "tap 200 150", "expect-text Press me", "quit", "tap-text never reached"}),
+        ScriptRunner::State::kDone);
     EXPECT_EQ(fixture->taps, 2);
 }
 
@@ -150,6 +152,7 @@ TEST_F(ScriptOnAScene, AFailureNamesItsLine) {
         {{"tap-text Nobody"}, "line 1: tap-text Nobody: no shown label"},
         {{"tap-tag 77"}, "line 1: tap-tag 77: no shown node"},
         {{"wait-tag 5/77 0.5"}, "line 1: wait-tag 5/77 0.5: timed out"},
+        {{"wait-gone LayerColor 0.5"}, "line 1: wait-gone LayerColor 0.5: timed out"},
         {{"type hello"}, "line 1: type hello: no text box"},
         {{"", "frobnicate"}, "line 2: frobnicate: unknown command"},
     };
@@ -185,4 +188,12 @@ TEST_F(ScriptOnAScene, OnlyAPlainWaitLetsTheAppRestAndOneLongStepEndsIt) {
     runner.step(5.0f);
     EXPECT_EQ(runner.state(), ScriptRunner::State::kFailed);
     EXPECT_EQ(runner.secondsUntilDue(), 0.0f);
+}
+
+// "wait-gone" waits out what is on screen: a hidden panel no longer counts.
+TEST_F(ScriptOnAScene, WaitGoneEndsOnceNoNodeOfTheClassIsShown) {
+    std::string failure;
+    EXPECT_EQ(play({"wait-gone LayerColor 0.5"}, &failure), ScriptRunner::State::kFailed);
+    fixture->scene->getChildByTag(5)->setVisible(false);
+    EXPECT_EQ(play({"wait-gone LayerColor 0.5", "quit"}, &failure), ScriptRunner::State::kDone) << failure;
 }

@@ -13,9 +13,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/SceneHarness.h"
-#include "tests/support/SceneWaits.h"
-#include "tests/support/StubServer.h"
+#include "tests/support/SceneStage.h"
 
 // One opponent of a list answer: the id, the name and the dragon ids of the deck.
 struct Opponent {
@@ -36,20 +34,17 @@ struct DailyAndReward {
 };
 
 // The arena against the stub server: a level-12 player with one card in slot 1, and answers to build.
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public SceneStage<ArenaScene> {
 protected:
     static constexpr int kUserId = 42;
 
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        harness.useServer(server);
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadSheets());
         setUser(2, 1);
         server.reply("tournament/get_arena_list", listAnswer({{501, "Rival"}}, {}, {}));
         server.reply("user/reload", userAnswer().str());
     }
-    void TearDown() override { drainRequests(); }
-
     // The shared sheets and the card pictures; the thumbnails are the arena's own to load.
     static bool loadSheets() {
         bool all = SceneHarness::loadCommonSheets();
@@ -125,12 +120,6 @@ protected:
         }
         return out;
     }
-    // Extra top-level members laid into a fixture answer.
-    static std::string withMembers(const fixtures::Answer& answer, const std::string& members) {
-        std::string body = answer.str();
-        body.insert(body.rfind('}'), members);
-        return body;
-    }
     static fixtures::Answer userAnswer(int battlePoints = 2, int battlePotions = 1) {
         return fixtures::okWithUser()
             .set("user_packet.level", 12)
@@ -139,9 +128,9 @@ protected:
     }
     static std::string listAnswer(const std::vector<Opponent>& battle, const std::vector<Opponent>& revenge,
                                   const DailyAndReward& daily, int battlePoints = 2, int battlePotions = 1) {
-        return withMembers(userAnswer(battlePoints, battlePotions),
-                           ",\"arena_packet\":" + opponentsJson(battle) +
-                               ",\"revenge_packet\":" + opponentsJson(revenge) + dailyJson(daily));
+        return fixtures::withMembers(userAnswer(battlePoints, battlePotions),
+                                     ",\"arena_packet\":" + opponentsJson(battle) +
+                                         ",\"revenge_packet\":" + opponentsJson(revenge) + dailyJson(daily));
     }
     static std::string battleAnswer(bool withLog) {
         std::string members = dailyJson({});
@@ -150,22 +139,9 @@ protected:
                 ",\"do_mission_packet\":{\"spot_type\":1,\"battle_win\":1,\"opponent_id\":501,"
                 "\"dragons\":[" +
                 cardJson(1032, 1) + "],\"battle_log\":[]}";
-        return withMembers(userAnswer(1), members);
+        return fixtures::withMembers(userAnswer(1), members);
     }
 
-    ArenaScene* open() {
-        harness.runScene(ArenaScene::scene());
-        EXPECT_TRUE(settle());
-        return arena();
-    }
-    ArenaScene* arena() const { return scenewaits::runningLayer<ArenaScene>(harness); }
-    bool settle() { return scenewaits::settle<ArenaScene>(harness); }
-    void drainRequests() { scenewaits::drainRequests(harness); }
-    std::string popupText() const {
-        PopupView* top = harness.topPopup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
-    }
-
-    SceneHarness harness;
-    StubServer server;
+    ArenaScene* open() { return openScene(ArenaScene::scene()); }
+    ArenaScene* arena() const { return running(); }
 };

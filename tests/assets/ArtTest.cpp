@@ -86,14 +86,6 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
                      (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-std::vector<const Picture*> everyPicture(const Manifest& manifest) {
-    std::vector<const Picture*> pictures;
-    for (const auto& picture : manifest.images) pictures.push_back(&picture);
-    for (const auto& sheet : manifest.sheets)
-        for (const auto& frame : sheet.frames) pictures.push_back(&frame);
-    return pictures;
-}
-
 // Card pictures of the catalogue given, as the generator makes them.
 Manifest cardManifest(const std::vector<gamedata::CardKind>& kinds) {
     auto parsed = parseManifest(

@@ -87,14 +87,6 @@ bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-std::vector<const Picture*> everyPicture(const Manifest& manifest) {
-    std::vector<const Picture*> pictures;
-    for (const auto& picture : manifest.images) pictures.push_back(&picture);
-    for (const auto& sheet : manifest.sheets)
-        for (const auto& frame : sheet.frames) pictures.push_back(&frame);
-    return pictures;
-}
-
 }  // namespace
 
 class Pack : public ::testing::Test {

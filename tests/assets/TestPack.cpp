@@ -11,6 +11,7 @@
 
 #include "AssetsDir.h"
 #include "BuildSettings.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/assetgen/CardCatalogue.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,14 @@ assetgen::Manifest loadSourceManifest() {
     return parsed.manifest;
 }
 
+std::vector<const assetgen::Picture*> everyPicture(const assetgen::Manifest& manifest) {
+    std::vector<const assetgen::Picture*> pictures;
+    for (const auto& picture : manifest.images) pictures.push_back(&picture);
+    for (const auto& sheet : manifest.sheets)
+        for (const auto& frame : sheet.frames) pictures.push_back(&frame);
+    return pictures;
+}
+
 int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,
                 std::string& errors, const std::string& extraArguments) {
     std::string log = outputDir + ".log";
@@ -53,10 +62,5 @@ int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, c
 }
 
 std::string freshTempDir(const std::string& name) {
-    const char* root = std::getenv("ORVANTA_TEST_TMP");
-    fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) / "assets_tests" / name;
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    fs::create_directories(dir);
-    return dir.string();
+    return freshScratchFolder("assets_tests/" + name).string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/assetgen/Manifest.h"
 
@@ -8,6 +9,8 @@
 std::string sourcePath(const std::string& relative);
 std::string readTextFile(const std::string& path);
 assetgen::Manifest loadSourceManifest();
+// Every picture the manifest names: the single images, then the frames of each sheet.
+std::vector<const assetgen::Picture*> everyPicture(const assetgen::Manifest& manifest);
 
 // Runs the generator; returns its exit status and leaves its error output in `errors`.
 int runAssetgen(const std::string& manifestPath, const std::string& cardsPath, const std::string& outputDir,

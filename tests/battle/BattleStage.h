@@ -18,7 +18,7 @@
 #include "libs/LxLib/network/LxHttpClient.h"
 #include "tests/lobby/CardStage.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/StubServer.h"
+#include "tests/support/SceneStage.h"
 
 // One card of a side as a test lays it out: its deck slot, its full strength and its first skill code.
 struct Fighter {
@@ -32,25 +32,20 @@ using LogRow = std::vector<double>;
 
 // The battle scene against the stub server: the player 42, both decks, the server's battle answer in
 // StaticVars, and helpers that drive the replay on the game clock.
-class BattleTest : public ::testing::Test {
+class BattleTest : public SceneStage<BattleScene> {
 protected:
     static constexpr int kUser = 42;
     static constexpr int kOpponent = 1000;
 
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        harness.useServer(server);
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadCardSheets());
         // The entry reload answers without packets unless a test says otherwise, so the values a test
         // sets stay in place.
-        server.reply("user/reload", okOnly());
+        server.reply("user/reload", fixtures::okWith());
         setUser(7);
         StaticVars::s_isEffectOn = true;
     }
-    void TearDown() override { drainRequests(); }
-
-    static std::string okOnly() { return R"({"result_packet":{"status":0,"title":"","message":""}})"; }
-
     void setUser(int level) {
         UserPacket* user = UserPacket::create();
         user->user_id = kUser;
@@ -123,11 +118,7 @@ protected:
         engine::Director::getInstance()->mainLoop(0.0f);  // delivers the answer without moving the clock
         return battle();
     }
-    BattleScene* battle() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<BattleScene*>(scene->getChildren().at(0));
-    }
+    BattleScene* battle() const { return running(); }
     // The opening takes 1.7 s plus 0.3 s for each card of the larger side; the first step runs after it.
     static float openingSeconds(int cards) { return 1.7f + 0.3f * cards; }
 
@@ -156,12 +147,6 @@ protected:
     // The chain has begun when the battle still shows it, or it has already led to the next scene.
     bool chainStartedOrLeft() const { return !battle() || battle()->hasChainStarted(); }
 
-    void drainRequests() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
-
     int soundsPlayed(const std::string& file) const {
         int count = 0;
         for (const auto& call : harness.audio()->calls())
@@ -173,11 +158,4 @@ protected:
     }
 
     PopupView* popup() const { return harness.topPopup(); }
-    std::string popupText() const {
-        PopupView* top = popup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
-    }
-
-    SceneHarness harness;
-    StubServer server;
 };

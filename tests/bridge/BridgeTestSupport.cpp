@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/ScratchFolder.h"
 
 // The JVM handles its own SIGSEGVs and keeps its memory until the process ends.
 extern "C" const char* __asan_default_options() {
@@ -64,11 +65,7 @@ void runEngineFrames(int frames) {
 }
 
 void useFreshSettingsStore(const std::string& name) {
-    const char* root = std::getenv("ORVANTA_TEST_TMP");
-    std::filesystem::path folder = std::filesystem::path(root ? root : "/tmp") / "bridge" / name;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path folder = freshScratchFolder("bridge/" + name);
     engine::UserDefault::destroyInstance();
     engine::FileUtils::getInstance()->setWritablePath(folder.string() + "/");
 }

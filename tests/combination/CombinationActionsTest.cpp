@@ -289,7 +289,7 @@ TEST_F(CombinationTest, failedOrIncompleteAnswersKeepTheSelectionOrRebuildThePag
 
     // Status 0 without the cards before and after: the new list counts, no animation, OK rebuilds.
     server.reply("play/update_dragon_combination",
-                 ok("\"dragon_packet\":" + cardsJson({{100, 2}, {202, 1}})));
+                 fixtures::okWith("\"dragon_packet\":" + cardsJson({{100, 2}, {202, 1}})));
     harness.audio()->clear();
     act();
     ASSERT_TRUE(settle());
@@ -317,10 +317,11 @@ TEST_F(CombinationTest, failedOrIncompleteAnswersKeepTheSelectionOrRebuildThePag
 
 TEST_F(CombinationTest, aSaleRebuildsTheSellPageWithTheAnswersCards) {
     setCards({{12, 1, 0, 300}, {15, 1, 0, 500}, {16, 1, 0, 50}});
-    server.reply("play/sell_dragon",
-                 ok("\"user_packet\":{\"user_id\":\"42\",\"coins\":\"1800\",\"card_limit\":\"50\"},"
-                    "\"dragon_packet\":" +
-                    cardsJson({{16, 1, 0, 50}})));
+    server.reply(
+        "play/sell_dragon",
+        fixtures::okWith("\"user_packet\":{\"user_id\":\"42\",\"coins\":\"1800\",\"card_limit\":\"50\"},"
+                         "\"dragon_packet\":" +
+                         cardsJson({{16, 1, 0, 50}})));
     CombinationScene* page = open(4);
     touchCard(12);
     touchCard(15);

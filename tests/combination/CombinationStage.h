@@ -15,10 +15,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/ui/LxButton.h"
-#include "tests/support/SceneHarness.h"
-#include "tests/support/StubServer.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/SceneStage.h"
 
 // One card of the player's list as a test sets it up.
 struct Card {
@@ -37,11 +36,10 @@ struct Card {
 
 // The combination scene against the stub server: a player with cards and the enhance table, the reload
 // the scene sends on entering, and helpers to read and drive the pages.
-class CombinationTest : public ::testing::Test {
+class CombinationTest : public SceneStage<CombinationScene> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        harness.useServer(server);
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(SceneHarness::loadCommonSheets());
         auto* cache = engine::SpriteFrameCache::getInstance();
         for (int i = 1; i <= 7; ++i) {
@@ -50,14 +48,9 @@ protected:
                 ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet));
             }
         }
-        server.reply("user/reload", ok(""));
+        server.reply("user/reload", fixtures::okWith());
         setUser();
     }
-    void TearDown() override {
-        drainRequests();
-        server.stop();
-    }
-
     void setUser(int potions = 10, int cash = 20) {
         UserPacket* user = UserPacket::create();
         user->user_id = 42;
@@ -123,43 +116,20 @@ protected:
                ",\"enhance_ratio\":\"1.0\",\"value\":" + s(c.value) + ",\"slot_num\":" + s(c.slot) + "}";
     }
     static std::string cardsJson(const std::vector<Card>& cards) {
-        std::string out = "[";
-        for (size_t i = 0; i < cards.size(); ++i) out += (i ? "," : "") + cardJson(cards[i]);
-        return out + "]";
-    }
-    static std::string ok(const std::string& rest) {
-        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
-               "}";
+        return fixtures::jsonArray(cards, cardJson);
     }
     // The answer of a card operation: the cards after it, and the base before and after.
     static std::string operationAnswer(const std::vector<Card>& cards, const Card& before,
                                        const Card& after) {
-        return ok("\"dragon_packet\":" + cardsJson(cards) + ",\"origin_dragon\":" + cardJson(before) +
-                  ",\"current_dragon\":" + cardJson(after));
+        return fixtures::okWith("\"dragon_packet\":" + cardsJson(cards) + ",\"origin_dragon\":" +
+                                cardJson(before) + ",\"current_dragon\":" + cardJson(after));
     }
 
     CombinationScene* open(int tab = 1) {
         StaticVars::s_currentTab = tab;
-        harness.runScene(CombinationScene::scene());
-        EXPECT_TRUE(settle());
-        return scene();
+        return openScene(CombinationScene::scene());
     }
-    CombinationScene* scene() const {
-        engine::Scene* running = harness.runningScene();
-        if (!running || running->getChildren().empty()) return nullptr;
-        return dynamic_cast<CombinationScene*>(running->getChildren().at(0));
-    }
-    // Runs until no request of the scene waits for its answer.
-    bool settle() {
-        bool quiet = harness.waitFor([this] { return scene() && !scene()->getLoadingView(); });
-        drainRequests();
-        return quiet;
-    }
-    void drainRequests() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
+    CombinationScene* scene() const { return running(); }
 
     bool touchCard(int id) {
         LxButton* button = scene()->getListButton(id);
@@ -174,10 +144,6 @@ protected:
     bool grey(int id) const {
         LxButton* button = scene()->getListButton(id);
         return button && button->getButtonType() == kButtonTypePlain;
-    }
-    std::string popupText() const {
-        PopupView* top = harness.topPopup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
     }
     int slotId(size_t slot) const {
         DragonPacket* card = scene()->getSlotCard(slot);
@@ -196,7 +162,4 @@ protected:
         const size_t slash = call->path.rfind("sound/");
         return slash == std::string::npos ? call->path : call->path.substr(slash);
     }
-
-    SceneHarness harness;
-    StubServer server;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
+#include "tests/support/ScratchFolder.h"
 
 using engine::FileUtils;
 namespace fs = std::filesystem;
@@ -17,12 +18,7 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("ORVANTA_TEST_TMP");
-        fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string pattern = (root / "fileutils-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern + "/";
+        _dir = freshTestFolder("fileutils").string() + "/";
         _fu = FileUtils::getInstance();
         _savedPaths = _fu->getSearchPaths();
     }

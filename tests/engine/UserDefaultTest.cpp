@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/ScratchFolder.h"
 
 using engine::FileUtils;
 using engine::UserDefault;
@@ -27,12 +28,7 @@ namespace {
 class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("ORVANTA_TEST_TMP");
-        fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string pattern = (root / "userdefault-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        _dir = pattern + "/";
+        _dir = freshTestFolder("userdefault").string() + "/";
         UserDefault::destroyInstance();
         FileUtils::getInstance()->setWritablePath(_dir);
         _file = _dir + "UserDefault.xml";

@@ -201,7 +201,7 @@ TEST_F(FieldMapTest, EachAnswerLeadsWhereItShould) {
                 EXPECT_FALSE(layer<FieldMapScene>()->isMissionRunning());
                 break;
         }
-        drain();
+        drainRequests();
         server.clearRequests();
     }
 }
@@ -214,7 +214,7 @@ TEST_F(FieldMapTest, StopEndsTheWalkWithoutARequestAndGoWithinTheWalkSendsOnce) 
     EXPECT_TRUE(field->isStopRequested());
     EXPECT_TRUE(shows(field->getGoButton(), FieldMapScene::kGoFrame));
     harness.advance(Landscape::kWalkSeconds);
-    drain();
+    drainRequests();
     EXPECT_FALSE(field->isWalking());
     EXPECT_EQ(0u, server.count("play/do_mission"));
 
@@ -242,7 +242,7 @@ TEST_F(FieldMapTest, WithoutEnergyGoOffersAPotionAndAnEmptyBagAsksToBuy) {
     ASSERT_TRUE(pressLabel("YES"));
     EXPECT_EQ("Warning/Not enough of potion.\nDo you want to buy potions now?", popupText());
     ASSERT_TRUE(harness.pressPopupButton("NO"));
-    drain();
+    drainRequests();
     EXPECT_EQ(0u, server.count("play/fill_energy"));
 }
 
@@ -381,7 +381,7 @@ TEST_F(FieldMapTest, BackStopsTheWalkAndReturnsToTheMissionMap) {
     harness.tap(field->getMainView()->getChildByTag(FieldMapScene::kTagBackButton));
     EXPECT_TRUE(field->isStopRequested());
     harness.advance(Landscape::kWalkSeconds);
-    drain();
+    drainRequests();
     EXPECT_EQ(0u, server.count("play/do_mission"));
     ASSERT_NE(nullptr, layer<MissionMapScene>());
     EXPECT_EQ(1, layer<MissionMapScene>()->getArea());
@@ -437,6 +437,6 @@ TEST_F(FieldMapTest, YesToTheNextAreaOpensItsFieldMapOrEndsWhereTheAnswerSays) {
                 EXPECT_NE(field, layer<FieldMapScene>());
             }
         }
-        drain();
+        drainRequests();
     }
 }

@@ -14,13 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "libs/LxLib/network/LxHttpClient.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/afterplay/Sounds.h"
 #include "tests/lobby/CardStage.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/SceneHarness.h"
-#include "tests/support/StubServer.h"
+#include "tests/support/SceneStage.h"
 
 // The player as the stub server reports them in every answer.
 struct Player {
@@ -55,21 +53,15 @@ struct Mission {
 
 // The journey scenes against the stub server: the player, their cards and mission, canned answers and
 // helpers that state the game time they let pass.
-class JourneyTest : public ::testing::Test {
+class JourneyTest : public SceneStage<CommonLayer> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        harness.useServer(server);
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadCardSheets());
         setPlayer(player);
         setCards({{1, 1}});
         replyReload();
     }
-    void TearDown() override {
-        drain();
-        server.stop();
-    }
-
     // ---- state and answers
     void setPlayer(const Player& p) {
         player = p;
@@ -138,10 +130,8 @@ protected:
                str(c.strength) + "\",\"slot_num\":\"" + str(c.slot) + "\",\"is_levelup\":\"" +
                str(c.levelup) + "\"}";
     }
-    std::string cardsJson(const std::vector<Card>& list) const {
-        std::string out = "[";
-        for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + cardJson(list[i]);
-        return out + "]";
+    static std::string cardsJson(const std::vector<Card>& list) {
+        return fixtures::jsonArray(list, cardJson);
     }
     static std::string missionJson(const Mission& m) {
         return "{\"mission_id\":\"" + str(m.id) + "\",\"mission_name\":\"" + m.name +
@@ -168,31 +158,17 @@ protected:
     // ---- driving
     template <class Layer>
     Layer* layer() const {
-        engine::Scene* scene = harness.runningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<Layer*>(scene->getChildren().at(0));
+        return scenewaits::runningLayer<Layer>(harness);
     }
-    CommonLayer* current() const { return layer<CommonLayer>(); }
+    CommonLayer* current() const { return running(); }
     // Waits, without letting game time pass on purpose, until every answer has been handled.
     bool answered() {
-        bool done = harness.waitFor([this] {
-            CommonLayer* now = current();
-            return LxHttpClient::getInstance()->getRequestCount() == 0 && (!now || !now->getLoadingView());
-        });
+        const bool done = scenewaits::quiet<CommonLayer>(harness);
         harness.frame();
         return done;
     }
-    void drain() {
-        harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
-        harness.frame();
-        harness.frame();
-    }
     // A fade change of scenes takes half a second.
     void fadeOver() { harness.advance(0.6f); }
-    std::string popupText() const {
-        PopupView* top = harness.topPopup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
-    }
     static bool shows(const engine::Sprite* sprite, const std::string& frame) {
         auto* cached = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
         return sprite && cached && sprite->isFrameDisplayed(cached);
@@ -207,8 +183,6 @@ protected:
     }
     int effects(const std::string& name) const { return effectsPlayed(harness.audio(), name); }
 
-    SceneHarness harness;
-    StubServer server;
     Player player;
     std::vector<Card> cards;
     Mission mission;

@@ -184,7 +184,7 @@ TEST_F(MissionMapTest, AnotherRowAsksAndNoSendsNothingWhileYesGivesUpThenStarts)
     harness.tap(row(map, 1));
     EXPECT_EQ("Mission/Are you sure you want to give up the current stage?", popupText());
     ASSERT_TRUE(harness.pressPopupButton("NO"));
-    drain();
+    drainRequests();
     EXPECT_EQ(0u, server.count("play/giveup_mission"));
     EXPECT_EQ(0u, server.count("play/start_mission"));
 

@@ -62,7 +62,7 @@ TEST_F(WorldMapTest, AreasBeforeTheAvailableTypeAreOpenAndTheOthersLockedAndDead
         fadeOver();
         EXPECT_EQ(map, layer<WorldMapScene>());
         EXPECT_EQ(0u, server.count("play/get_mission"));
-        drain();
+        drainRequests();
     }
     // The world map's reload keeps its payload as it stands.
     ASSERT_FALSE(server.requestsTo("user/reload").empty());

@@ -103,11 +103,13 @@ protected:
         setCards({{1, 1, 100}});
         server.reply(
             "user/get_user_news",
-            okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
-                   R"("opponent_level":"12","comment":""}])"));
-        server.reply("user/delete_user_news", okWith(""));
-        server.reply("tournament/start_battle",
-                     okWith(R"("do_mission_packet":{"spot_type":3,"battle_win":1,"opponent_id":99})"));
+            fixtures::okWith(
+                R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
+                R"("opponent_level":"12","comment":""}])"));
+        server.reply("user/delete_user_news", fixtures::okWith(""));
+        server.reply(
+            "tournament/start_battle",
+            fixtures::okWith(R"("do_mission_packet":{"spot_type":3,"battle_win":1,"opponent_id":99})"));
         open();
         ASSERT_TRUE(settle());
         harness.advance(0.4f);
@@ -122,7 +124,8 @@ TEST_F(LobbyPopupsTest, AFirstPlayerSeesTheSummonThenEachNewCardAndGetsTheLobbyB
     setCards({{11, 0, 100}, {12, 0, 200}});
     server.reply(
         "login/checkNewDragon",
-        okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"1","got_first_dragon":"1"})"));
+        fixtures::okWith(
+            R"("user_packet":{"user_id":"42","user_name":"Tester","level":"1","got_first_dragon":"1"})"));
     LobbyScene* scene = open();
     ASSERT_NE(nullptr, view(LobbyScene::kTagFirstSummonView));
     EXPECT_EQ(nullptr, scene->getChildByTag(CommonLayer::kTagExpPanel));
@@ -237,8 +240,8 @@ TEST_F(LobbyPopupsTest, APromotionWithoutItsPictureStopsTheSequence) {
 TEST_F(LobbyPopupsTest, TheEventButtonShowsEveryEventInOrderWhateverItsOdds) {
     setUser(30, 5);
     setCards({{1, 1, 100}});
-    server.reply("check/checkEvent", okWith("\"event_notice\":[" + eventJson("a.jpg", 100) + "," +
-                                            eventJson("c.jpg", 100) + "]"));
+    server.reply("check/checkEvent", fixtures::okWith("\"event_notice\":[" + eventJson("a.jpg", 100) + "," +
+                                                      eventJson("c.jpg", 100) + "]"));
     openAndSettle();
     // At start-up the odds of 100 keep both events away.
     EXPECT_EQ(nullptr, view(LobbyScene::kTagEventView));
@@ -268,11 +271,13 @@ TEST_F(LobbyPopupsTest, TheEventButtonShowsEveryEventInOrderWhateverItsOdds) {
 TEST_F(LobbyPopupsTest, AnEventWithoutItsPictureEndsTheSequenceAndFreesTheReload) {
     setUser(30, 5);
     setCards({{1, 1, 100}});
-    server.reply("check/checkEvent", okWith("\"event_notice\":[" + eventJson("missing.jpg", 0) + "]"));
-    server.reply("user/reload", okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"31",)"
-                                       R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"},)"
-                                       R"("dragon_packet":)" +
-                                       cardsJson({{1, 1, 100}})));
+    server.reply("check/checkEvent",
+                 fixtures::okWith("\"event_notice\":[" + eventJson("missing.jpg", 0) + "]"));
+    server.reply("user/reload",
+                 fixtures::okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"31",)"
+                                  R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"},)"
+                                  R"("dragon_packet":)" +
+                                  cardsJson({{1, 1, 100}})));
     LobbyScene* scene = openAndSettle();
     for (bool fromButton : {false, true}) {
         SCOPED_TRACE(fromButton ? "event button" : "start-up");
@@ -296,7 +301,8 @@ TEST_F(LobbyPopupsTest, BuyingFromAnEventChecksTheCardLimitFirst) {
     for (Case c : {Case{95, true}, Case{94, false}}) {
         setUser(30, 5);
         setCardCount(c.owned);
-        server.reply("check/checkEvent", okWith("\"event_notice\":[" + eventJson("a.jpg", 0) + "]"));
+        server.reply("check/checkEvent",
+                     fixtures::okWith("\"event_notice\":[" + eventJson("a.jpg", 0) + "]"));
         open();
         ASSERT_TRUE(harness.waitFor([this] { return view(LobbyScene::kTagEventView) != nullptr; }));
         ASSERT_TRUE(settle());
@@ -328,7 +334,7 @@ TEST_F(LobbyPopupsTest, ASummonPurchaseShowsTheCardsJustObtained) {
         std::string popup;
         bool summoned;
     };
-    const std::string ok = okWith(
+    const std::string ok = fixtures::okWith(
         R"("user_packet":{"user_id":"42","user_name":"Tester","level":"30","slot_size":"5","got_first_dragon":"1","cash":"7"},)"
         R"("dragon_packet":)" +
         cardsJson({{1, 1, 100}, {77, 0, 500}}) + R"(,"build_packet":)" + cardsJson({{77, 0, 500}}));
@@ -341,7 +347,7 @@ TEST_F(LobbyPopupsTest, ASummonPurchaseShowsTheCardsJustObtained) {
         setUser(30, 5);
         setCards({{1, 1, 100}});
         server.reply("check/checkEvent",
-                     okWith("\"event_notice\":[" + eventJson("a.jpg", 0, "Summon", 1) + "]"));
+                     fixtures::okWith("\"event_notice\":[" + eventJson("a.jpg", 0, "Summon", 1) + "]"));
         open();
         ASSERT_TRUE(harness.waitFor([this] { return view(LobbyScene::kTagEventView) != nullptr; }));
         ASSERT_TRUE(settle());
@@ -432,9 +438,10 @@ TEST_F(LobbyPopupsTest, NewsRowsShowDefeatsWithRevengeAndNoticesWithTheirComment
     setUser(30, 5, 1, 2);
     setCards({{1, 0, 100}});
     server.reply("user/get_user_news",
-                 okWith(R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
-                        R"("opponent_level":"12","comment":""},{"id":"6","user_id":"42","opponent_id":"0",)"
-                        R"("opponent_name":"","opponent_level":"0","comment":"Server maintenance soon"}])"));
+                 fixtures::okWith(
+                     R"("news_packet":[{"id":"5","user_id":"42","opponent_id":"99","opponent_name":"Foe",)"
+                     R"("opponent_level":"12","comment":""},{"id":"6","user_id":"42","opponent_id":"0",)"
+                     R"("opponent_name":"","opponent_level":"0","comment":"Server maintenance soon"}])"));
     open();
     ASSERT_NE(nullptr, view(LobbyScene::kTagNewsView));
     ASSERT_TRUE(settle());

@@ -221,7 +221,7 @@ TEST_F(LobbyTest, YesSetsTheChosenCardAndTheAnswerBecomesTheCardList) {
     setUser(30, 5);
     setCards({{1, 1, 900}, {2, 0, 100}});
     server.reply("play/update_dragon_slot_num",
-                 okWith("\"dragon_packet\":" + cardsJson({{1, 1, 900}, {2, 2, 100}})));
+                 fixtures::okWith("\"dragon_packet\":" + cardsJson({{1, 1, 900}, {2, 2, 100}})));
     LobbyScene* scene = openAndSettle();
     harness.tap(scene->getSlot(2));
     chooseAndClose(harness, view(LobbyScene::kTagListView), 2);
@@ -274,7 +274,7 @@ TEST_F(LobbyTest, RemoveRefusesTheLastPlacedCardAndOtherwiseEmptiesTheSlotAtOnce
         setUser(30, 5);
         setCards(c.cards);
         server.reply("play/update_dragon_slot_num",
-                     okWith("\"dragon_packet\":" + cardsJson({{1, 0, 900}, {2, 3, 100}})));
+                     fixtures::okWith("\"dragon_packet\":" + cardsJson({{1, 0, 900}, {2, 3, 100}})));
         server.clearRequests();
         LobbyScene* scene = openAndSettle();
         harness.tap(scene->getSlot(1));
@@ -352,7 +352,7 @@ TEST_F(LobbyTest, JourneyAndArenaRefuseWithoutCardsAndArenaBelowLevelTen) {
 TEST_F(LobbyTest, TheCardsButtonFadesToTheCombinationScene) {
     setUser(10, 3);
     setCards({{1, 1, 100}});
-    server.reply("user/reload", okWith(""));
+    server.reply("user/reload", fixtures::okWith(""));
     openAndSettle();
     harness.tap(mainButton(LobbyScene::kTagCardsButton));
     harness.advance(1.0f);  // the fade
@@ -368,10 +368,11 @@ TEST_F(LobbyTest, TheMissionCheckNamesTheMainButton) {
         bool mission;
     };
     const Case cases[] = {
-        {okWith(R"("mission_packet":{"mission_id":"7","mission_name":"Woods","mission_type":"1",)"
-                R"("mission_sub_type":"2","mission_data":"1,2,3","step_count":"3","current_step":"1"})"),
+        {fixtures::okWith(
+             R"("mission_packet":{"mission_id":"7","mission_name":"Woods","mission_type":"1",)"
+             R"("mission_sub_type":"2","mission_data":"1,2,3","step_count":"3","current_step":"1"})"),
          "Resume", true},
-        {okWith(""), "Journey", false},
+        {fixtures::okWith(""), "Journey", false},
     };
     for (const Case& c : cases) {
         setUser(30, 5);
@@ -447,13 +448,14 @@ TEST_F(LobbyTest, TheMoreMenuRisesInTurnAndFoldsAway) {
 TEST_F(LobbyTest, ReloadWaitsOutAPopupSequenceAndOtherwiseRefreshes) {
     setUser(30, 5);
     setCards({{1, 1, 100}});
-    server.reply("user/reload", okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"31",)"
-                                       R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"},)"
-                                       R"("dragon_packet":)" +
-                                       cardsJson({{1, 1, 100}, {9, 0, 10}})));
-    server.reply("promotion/checkGameReward", okWith(""));
+    server.reply("user/reload",
+                 fixtures::okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"31",)"
+                                  R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"},)"
+                                  R"("dragon_packet":)" +
+                                  cardsJson({{1, 1, 100}, {9, 0, 10}})));
+    server.reply("promotion/checkGameReward", fixtures::okWith(""));
     server.reply("user/get_user_packet",
-                 okWith(R"("user_packet":{"user_id":"42","level":"32","got_first_dragon":"1"})"));
+                 fixtures::okWith(R"("user_packet":{"user_id":"42","level":"32","got_first_dragon":"1"})"));
     LobbyScene* scene = openAndSettle();
     StaticVars::s_isShowShop = true;
     scene->reload();
@@ -503,8 +505,9 @@ TEST_F(LobbyTest, TheMenuButtonsOpenTheNewsShopSettingsAndGameList) {
 TEST_F(LobbyTest, TheEnergyTickRunsFromTheStartAndReloadRestartsIt) {
     setUser(30, 5);
     setCards({{1, 1, 100}});
-    server.reply("user/reload", okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"30",)"
-                                       R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"})"));
+    server.reply("user/reload",
+                 fixtures::okWith(R"("user_packet":{"user_id":"42","user_name":"Tester","level":"30",)"
+                                  R"("slot_size":"5","got_first_dragon":"1","energy_time":"120"})"));
     LobbyScene* scene = openAndSettle();
     const int before = StaticVars::s_userPacket->energy_time;
     harness.advance(2.0f);

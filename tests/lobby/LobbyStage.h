@@ -17,9 +17,10 @@
 #include "engine/scene/Scene.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/lobby/CardStage.h"
-#include "tests/support/SceneWaits.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/SceneStage.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedHost.h"
-#include "tests/support/StubServer.h"
 
 // One card of the player's list as the tests set it up.
 struct OwnedCard {
@@ -31,33 +32,17 @@ struct OwnedCard {
 
 // The lobby against the stub server: a player, cards, the servers' usual answers, and helpers to read
 // and drive the scene.
-class LobbyTest : public ::testing::Test {
+class LobbyTest : public SceneStage<LobbyScene> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        Config& config = Config::shared();
-        savedConfig = config;
-        config.gameServerBase = server.gameServerBase();
-        config.promoServerBase = server.promotionServerBase();
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadCardSheets());
-        const char* tmp = std::getenv("ORVANTA_TEST_TMP");
-        writable = std::string(tmp ? tmp : "/tmp") + "/lobby-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(writable);
-        std::filesystem::create_directories(writable);
+        writable = freshTestFolder("lobby").string() + "/";
         engine::FileUtils::getInstance()->setWritablePath(writable);
-        server.reply("play/check_mission", R"({"result_packet":{"status":0,"title":"","message":""}})");
-        server.reply("check/checkPromotion",
-                     R"({"result_packet":{"status":0,"title":"","message":""},"promotion_packet":[]})");
-        server.reply("check/checkEvent",
-                     R"({"result_packet":{"status":0,"title":"","message":""},"event_notice":[]})");
+        server.reply("play/check_mission", fixtures::okWith());
+        server.reply("check/checkPromotion", fixtures::okWith(R"("promotion_packet":[])"));
+        server.reply("check/checkEvent", fixtures::okWith(R"("event_notice":[])"));
     }
-    void TearDown() override {
-        drainRequests();
-        Config::shared() = savedConfig;
-        server.stop();
-    }
-
     void setUser(int level, int slotSize, int gotFirstDragon = 1, int newsCount = 0) {
         UserPacket* user = UserPacket::create();
         user->user_id = 42;
@@ -104,27 +89,14 @@ protected:
                std::to_string(row.value) + "\",\"slot_num\":\"" + std::to_string(row.slot) + "\"}";
     }
     static std::string cardsJson(const std::vector<OwnedCard>& rows) {
-        std::string out = "[";
-        for (size_t i = 0; i < rows.size(); ++i) out += (i ? "," : "") + cardJson(rows[i]);
-        return out + "]";
-    }
-    static std::string okWith(const std::string& rest) {
-        return R"({"result_packet":{"status":0,"title":"","message":""})" + (rest.empty() ? "" : "," + rest) +
-               "}";
+        return fixtures::jsonArray(rows, cardJson);
     }
 
     LobbyScene* open() {
         harness.runScene(LobbyScene::scene());
         return lobby();
     }
-    LobbyScene* lobby() const { return scenewaits::runningLayer<LobbyScene>(harness); }
-    // Runs until no request of the lobby is waiting for its answer.
-    bool settle() {
-        bool quiet = harness.waitFor([this] { return lobby() && !lobby()->getLoadingView(); });
-        drainRequests();
-        return quiet;
-    }
-    void drainRequests() { scenewaits::drainRequests(harness); }
+    LobbyScene* lobby() const { return running(); }
     // Opens the lobby and lets the start-up sequence finish.
     LobbyScene* openAndSettle() {
         LobbyScene* scene = open();
@@ -148,10 +120,6 @@ protected:
     }
     ScriptedHost* host() const { return harness.host(); }
     PopupView* popup() const { return harness.topPopup(); }
-    std::string popupText() const {
-        PopupView* top = popup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
-    }
     // Taps a button of the popup frame by its label text.
     bool tapLabel(const std::string& text) {
         engine::Label* label = harness.findLabel(text);
@@ -159,8 +127,5 @@ protected:
         return harness.tap(label->getParent());
     }
 
-    SceneHarness harness;
-    StubServer server;
-    Config savedConfig;
     std::string writable;
 };

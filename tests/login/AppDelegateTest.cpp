@@ -1,15 +1,18 @@
 // Launch, and the trips to the background and back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/AppDelegate.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Scenes/LoadingScene.h"
 #include "Classes/StaticVars.h"
 #include "engine/audio/recording/RecordingAudioEngine.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -37,17 +40,9 @@ void setAllSwitches(bool value) {
 }
 
 // A scene layer that counts the reloads it is asked for.
-class CountingLayer : public CommonLayer {
+class CountingLayer : public SceneLayerOf<CountingLayer> {
 public:
-    static CountingLayer* create() {
-        auto* layer = new CountingLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void reload() override { ++reloads; }
     int reloads = 0;
 };
@@ -85,7 +80,13 @@ TEST(AppDelegateLaunch, EachStoredSwitchIsReadUnderItsKey) {
         {"notification", {true, true, false, true}},
         {"firsttime", {true, true, true, false}},
     };
-    LoginStage stage;
+    // Only the settings file is read here: a folder of the test's own, and no server to start and wait on.
+    const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("ORVANTA_TEST_TMP")) / "stored-switches";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::getInstance()->setWritablePath(folder.string() + "/");
     for (const Case& c : cases) {
         auto* settings = engine::UserDefault::getInstance();
         for (const char* key : {"sound", "effect", "notification", "firsttime"})
@@ -98,6 +99,8 @@ TEST(AppDelegateLaunch, EachStoredSwitchIsReadUnderItsKey) {
         AppDelegate::readSwitches();
         EXPECT_EQ(currentSwitches(), c.expected) << c.key;
     }
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::getInstance()->setWritablePath("");
 }
 
 TEST(AppDelegateLifecycle, BackgroundPausesAndForegroundReloadsTheSceneLayer) {

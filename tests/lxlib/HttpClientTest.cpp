@@ -257,6 +257,24 @@ TEST_F(HttpClientTest, CancellingAFinishedButUndeliveredRequestDropsItsCallback)
     EXPECT_EQ(logged("Request Aborted"), 0);
 }
 
+// "Nothing out" must mean every answer has run: a queued answer still counts until its callback.
+TEST_F(HttpClientTest, AnAnswerWaitingForItsFrameStillCountsAsOut) {
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int countInCallback = -1;
+    client->startAsyncLoad([&](LxURLRequest*) { countInCallback = client->getRequestCount(); },
+                           server.url("/text"), "", nullptr, 5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scheduler->getPendingFunctionCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(scheduler->getPendingFunctionCount(), 0u);
+    EXPECT_EQ(client->getRequestCount(), 1);
+    EXPECT_EQ(client->getRunningRequestCount(), 0u);
+    ASSERT_TRUE(runFramesUntil([&] { return countInCallback >= 0; }));
+    EXPECT_EQ(countInCallback, 0);
+    EXPECT_EQ(client->getRequestCount(), 0);
+}
+
 TEST_F(HttpClientTest, TwoRequestsInFlightAtOnceEachGetTheirOwnAnswer) {
     Outcome one, two;
     LxURLRequest* first = client->startAsyncLoad(record(one), server.url("/pair/1"), "", nullptr, 15);

@@ -11,17 +11,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 void MediaTest::SetUp() {
-    const char* root = std::getenv("ORVANTA_TEST_TMP");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path dir = fs::path(root ? root : fs::temp_directory_path().string()) / "media" /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    _dir = dir.string() + "/";
+    _dir = freshTestFolder("media").string() + "/";
     engine::FileUtils::getInstance()->setSearchPaths({_dir});
     engine::setLogSink([this](const std::string& line) { _log.push_back(line); });
 }

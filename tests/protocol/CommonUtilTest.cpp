@@ -16,18 +16,11 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "libs/LxLib/crypto/EncryptUtil.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratchFolder(const std::string& name) {
-    const char* root = std::getenv("ORVANTA_TEST_TMP");
-    fs::path folder = fs::path(root ? root : fs::temp_directory_path().string()) / ("protocol-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 TEST(Stringf, growsTheBufferOnlyWhenTheTextDoesNotFit) {
     for (size_t length : {0u, 1u, 2998u, 2999u, 3000u, 3001u, 6000u, 100000u}) {
@@ -123,7 +116,7 @@ TEST(IsNewestVersion, comparesThreeNumericPieces) {
 }
 
 TEST(Mkdir, createsOneFolderAndReportsTheSystemResult) {
-    fs::path root = scratchFolder("mkdir");
+    fs::path root = freshScratchFolder("protocol-mkdir");
     std::string folder = (root / "images").string();
     EXPECT_EQ(_mkdir(folder.c_str()), 0);
     struct stat info {};
@@ -198,7 +191,7 @@ class Audio : public ::testing::Test {
 protected:
     void SetUp() override {
         StaticVars::reset();
-        folder = scratchFolder("audio");
+        folder = freshScratchFolder("protocol-audio");
         fs::create_directories(folder / "sound");
         for (const char* name : {"sound/lobby_bgm.mp3", "sound/battle_bgm.mp3", "sound/click.wav"})
             engine::FileUtils::getInstance()->writeStringToFile("x", (folder / name).string());

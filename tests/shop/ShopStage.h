@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Config.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "Classes/Protocol/UserPacket.h"
@@ -21,21 +21,14 @@
 #include "libs/LxLib/network/LxHttpClient.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/SceneHarness.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/StubServer.h"
 
 // A scene layer with the lobby bar that counts the foreground reloads it would send, skipping them while
 // the shop shows, as every scene does.
-class ProbeLayer : public CommonLayer {
+class ProbeLayer : public SceneLayerOf<ProbeLayer> {
 public:
-    static ProbeLayer* create() {
-        auto* layer = new ProbeLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void reload() override {
         if (!StaticVars::s_isShowShop) ++reloadRequests;
     }
@@ -54,11 +47,7 @@ protected:
         Config::shared().gameServerBase = server.gameServerBase();
         Config::shared().promoServerBase = server.promotionServerBase();
         static std::atomic<int> s_run{0};
-        const char* tmp = std::getenv("ORVANTA_TEST_TMP");
-        writable = std::filesystem::path(tmp ? tmp : "/tmp") /
-                   ("shop-" + std::to_string(::getpid()) + "-" + std::to_string(++s_run));
-        std::filesystem::remove_all(writable);
-        std::filesystem::create_directories(writable);
+        writable = freshScratchFolder("shop-" + std::to_string(::getpid()) + "-" + std::to_string(++s_run));
         engine::FileUtils::getInstance()->setWritablePath(writable.string());
         engine::UserDefault::destroyInstance();
         setUser(fixtures::okWithUser());

@@ -1,5 +1,7 @@
 // The shop over a scene: tabs and pages, the price checks, potions bought through the game server, coins
 // and gems bought in the store through the host, and the refresh of the bars and counts in place.
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -174,15 +176,26 @@ TEST_F(ShopTest, PriceChecksUseTheLocalPurseAndAskBeforeBuying) {
 }
 
 TEST_F(ShopTest, BuyingAPotionSendsItsProductAndRefreshesCountsAndBarsInPlace) {
-    server.reply("order/buyItems",
-                 fixtures::okWithUser().set("user_packet.coins", 14000).set("user_packet.item_1", 6).str());
+    // The answer is held until the indicator has been seen: the frame after the press could otherwise
+    // already run a quick answer.
+    std::promise<void> indicatorSeen;
+    std::shared_future<void> release = indicatorSeen.get_future().share();
+    const std::string answer =
+        fixtures::okWithUser().set("user_packet.coins", 14000).set("user_packet.item_1", 6).str();
+    server.on("order/buyItems", [release, answer](const StubRequest&) {
+        release.wait_for(std::chrono::seconds(30));
+        return StubReply{200, answer};
+    });
     user().coins = 15000;
     user().item_1 = 1;
     ShopView* shop = openShop(1);
     ASSERT_EQ("15,000", coinBar());
     pressProduct(shop, kCombine5);
-    ASSERT_TRUE(harness.pressPopupButton("YES"));
-    EXPECT_TRUE(loadingShows());
+    const bool pressed = harness.pressPopupButton("YES");
+    const bool loading = loadingShows();
+    indicatorSeen.set_value();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(loading);
     ASSERT_TRUE(harness.waitFor([&] { return !loadingShows(); }));
 
     auto sent = server.requestsTo("order/buyItems");

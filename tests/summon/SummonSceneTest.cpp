@@ -19,8 +19,7 @@
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/lobby/CardStage.h"
 #include "tests/support/Fixtures.h"
-#include "tests/support/SceneWaits.h"
-#include "tests/support/StubServer.h"
+#include "tests/support/SceneStage.h"
 
 using namespace engine;
 using Kind = RecordingAudioEngine::Kind;
@@ -49,15 +48,13 @@ ShopView* findShop(Node* node) {
 
 }  // namespace
 
-class SummonSceneTest : public ::testing::Test {
+class SummonSceneTest : public SceneStage<SummonScene> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start());
-        harness.useServer(server);
+        ASSERT_NO_FATAL_FAILURE(SceneStage::SetUp());
         ASSERT_TRUE(loadCardSheets());
         server.reply("user/reload", fixtures::okWithUser().str());
     }
-    void TearDown() override { drainRequests(); }
 
     // A player with the cards, gems and chips; the reload answer says the same.
     void setPlayer(int cards, int cash, int bronze, int silver = 1, int gold = 1) {
@@ -79,8 +76,8 @@ protected:
             listJson += std::string(i > 1 ? "," : "") + cardJson(i, 5);
         }
         StaticVars::setLoginDragonPacket(list);
-        reloadAnswer =
-            withMembers(userAnswer(cash, bronze, silver, gold), ",\"dragon_packet\":" + listJson + "]");
+        reloadAnswer = fixtures::withMembers(userAnswer(cash, bronze, silver, gold),
+                                             ",\"dragon_packet\":" + listJson + "]");
         server.reply("user/reload", reloadAnswer);
     }
     static fixtures::Answer userAnswer(int cash, int bronze, int silver, int gold) {
@@ -91,11 +88,6 @@ protected:
             .set("user_packet.item_5", silver)
             .set("user_packet.item_6", gold);
     }
-    static std::string withMembers(const fixtures::Answer& answer, const std::string& members) {
-        std::string body = answer.str();
-        body.insert(body.rfind('}'), members);
-        return body;
-    }
     // A summon answer: the purse after it and the cards it brings (none: no build packet at all).
     static std::string summonAnswer(int bronze, const std::vector<int>& levels, bool withBuild = true) {
         std::string build = "[";
@@ -104,27 +96,17 @@ protected:
         build += "]";
         std::string members = ",\"dragon_packet\":" + build;
         if (withBuild) members += ",\"build_packet\":" + build;
-        return withMembers(userAnswer(100, bronze, 1, 1), members);
+        return fixtures::withMembers(userAnswer(100, bronze, 1, 1), members);
     }
 
-    SummonScene* open() {
-        harness.runScene(SummonScene::scene());
-        EXPECT_TRUE(settle());
-        return summon();
-    }
-    SummonScene* summon() const { return scenewaits::runningLayer<SummonScene>(harness); }
-    bool settle() { return scenewaits::settle<SummonScene>(harness); }
-    void drainRequests() { scenewaits::drainRequests(harness); }
+    SummonScene* open() { return openScene(SummonScene::scene()); }
+    SummonScene* summon() const { return running(); }
     LxButton* offerButton(int index) const {
         LxScrollView* list = summon()->getList();
         Node* item = list->getChildrenNode().at(index);
         for (Node* child : item->getChildren())
             if (auto* button = dynamic_cast<LxButton*>(child)) return button;
         return nullptr;
-    }
-    std::string popupText() const {
-        PopupView* top = harness.topPopup();
-        return top ? top->getTitle() + "/" + top->getMessage() : "";
     }
     size_t summonRequests() const {
         size_t count = 0;
@@ -145,8 +127,6 @@ protected:
         return ok && harness.tap(ok->getParent());
     }
 
-    SceneHarness harness;
-    StubServer server;
     std::string reloadAnswer;
 };
 

@@ -99,4 +99,15 @@ Answer okWithUser() {
     return Answer{{"result_packet", "result_ok"}, {"user_packet", "user"}};
 }
 
+std::string okWith(const std::string& members) {
+    return R"({"result_packet":{"status":0,"title":"","message":""})" +
+           (members.empty() ? "" : "," + members) + "}";
+}
+
+std::string withMembers(const Answer& answer, const std::string& members) {
+    std::string body = answer.str();
+    body.insert(body.rfind('}'), members);
+    return body;
+}
+
 }  // namespace fixtures

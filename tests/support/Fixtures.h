@@ -36,4 +36,17 @@ private:
 // The usual success: a result packet with status 0 and the user packet.
 Answer okWithUser();
 
+// A success with nothing but the result packet (status 0), then the members given ("\"key\":value,...").
+std::string okWith(const std::string& members = "");
+// The answer's text with more top-level members (each one led by a comma) laid in before its last brace.
+std::string withMembers(const Answer& answer, const std::string& members);
+
+// The items as a JSON array, each one written by toJson.
+template <class Items, class ToJson>
+std::string jsonArray(const Items& items, ToJson toJson) {
+    std::string out = "[";
+    for (const auto& item : items) out += (out.size() > 1 ? "," : "") + toJson(item);
+    return out + "]";
+}
+
 }  // namespace fixtures

@@ -80,8 +80,9 @@ public:
 
     // Runs frames that take no game time until the condition holds: answers from the network threads
     // arrive and are handled, while timers, actions and the touch clock stand still, so a test's game
-    // time is only what it advances itself. The timeout is in real seconds. False on timeout.
-    bool waitFor(const std::function<bool()>& condition, float timeoutSeconds = 5.0f);
+    // time is only what it advances itself. The timeout is in real seconds and only spent when the
+    // condition never holds, so it is long enough for a loaded machine's round trips. False on timeout.
+    bool waitFor(const std::function<bool()>& condition, float timeoutSeconds = 30.0f);
     // A scene change is asked for or its fade runs.
     bool isSceneChanging() const;
     // Runs the scene change under way (a fade) for its own length on the game clock; the game seconds

@@ -16,22 +16,34 @@ Layer* runningLayer(const SceneHarness& harness) {
     return dynamic_cast<Layer*>(scene->getChildren().at(0));
 }
 
-// Transfers end on their workers; their answers run at the start of the next frame.
+// Transfers end on the client's transfer thread; their answers run at the start of the next frame, and the
+// client counts a request out only when its answer runs. The scene's loading indicator is waited out as
+// well, for answers that start a next request.
 inline void drainRequests(SceneHarness& harness) {
-    harness.waitFor([] { return LxHttpClient::getInstance()->getRequestCount() == 0; });
+    harness.waitFor([&harness] {
+        auto* layer = runningLayer<CommonLayer>(harness);
+        return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
+    });
     harness.frame();
     harness.frame();
+}
+
+// Waits, without letting game time pass, until no request is out and the running layer (when it is of the
+// class) shows no loading indicator.
+template <class Layer>
+bool quiet(SceneHarness& harness) {
+    return harness.waitFor([&harness] {
+        Layer* layer = runningLayer<Layer>(harness);
+        return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
+    });
 }
 
 // Runs until no request is out and the scene shows no loading indicator, then lets the answers run.
 template <class Layer>
 bool settle(SceneHarness& harness) {
-    bool quiet = harness.waitFor([&harness] {
-        Layer* layer = runningLayer<Layer>(harness);
-        return LxHttpClient::getInstance()->getRequestCount() == 0 && (!layer || !layer->getLoadingView());
-    });
+    const bool done = quiet<Layer>(harness);
     drainRequests(harness);
-    return quiet;
+    return done;
 }
 
 }  // namespace scenewaits

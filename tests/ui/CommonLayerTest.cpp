@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Classes/Common/PopupView.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/CommonView.h"
 #include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
@@ -25,21 +25,13 @@ using namespace engine;
 namespace {
 
 // A scene layer whose bars are chosen by the test, recording the shop tabs asked for.
-class BarLayer : public CommonLayer {
+class BarLayer : public SceneLayerOf<BarLayer> {
 public:
     struct Flags {
         bool status = false, battle = false, battleWide = false, lobby = false, lobbyOrigin = false;
     };
-    static BarLayer* create(Flags flags) {
-        auto* layer = new BarLayer();
-        layer->_flags = flags;
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    explicit BarLayer(Flags flags) : _flags(flags) {}
+    void initMainView() {}
     static Scene* scene(Flags flags, BarLayer** out) {
         Scene* scene = Scene::create();
         *out = create(flags);

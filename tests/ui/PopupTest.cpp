@@ -6,7 +6,7 @@
 #include "Classes/Common/LoadingView.h"
 #include "Classes/Common/NetworkError.h"
 #include "Classes/Common/PopupView.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/ResponseParser.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -21,26 +21,15 @@ using namespace engine;
 namespace {
 
 // A bare scene layer with one full-width button behind everything, to see which touches reach the scene.
-class PlainLayer : public CommonLayer {
+class PlainLayer : public SceneLayerOf<PlainLayer> {
 public:
-    static PlainLayer* create() {
-        auto* layer = new PlainLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-    bool init() override {
-        if (!CommonLayer::init()) return false;
+    void initMainView() {
         isLobbyBar = false;
         Size size = getRoot()->getContentSize();
         sceneButton = LxButton::create(
             this, size, [this](LxButton*) { ++sceneTaps; }, kButtonTypePlain);
         sceneButton->setPosition(size.width / 2, size.height / 2);
         getRoot()->addChild(sceneButton);
-        return true;
     }
     void onEnter() override {
         isLobbyBar = false;
@@ -137,6 +126,32 @@ TEST_F(PopupTest, TheMessageCentresBetweenTheButtonsAndTheTitleBand) {
             EXPECT_FLOAT_EQ(frame.height - 25, popup->getTitleLabel()->getPositionY());
         }
         harness.pressPopupButton("OK");
+    }
+}
+
+TEST_F(PopupTest, AMessageTooTallForItsSpaceIsDrawnSmallerBetweenTheButtonsAndTheTitle) {
+    const std::string longest =
+        "List your enemy on the black list.\nReward will be given when revenge succeeds.\n"
+        "Do you want to list the opponent on the black list?\nOne more line.\nAnd another one.";
+    for (const std::string& message : {std::string("Short"), longest}) {
+        SCOPED_TRACE(message);
+        layer->showPopupYN(
+            "Defeated", message, [] {}, [] {});
+        PopupView* popup = harness.topPopup();
+        ASSERT_NE(nullptr, popup);
+        Label* label = popup->getMessageLabel();
+        ASSERT_NE(nullptr, label);
+        const Size frame = popup->getFrame()->getContentSize();
+        LxButton* yes = popup->getButtons().at(0);
+        const float space = frame.height - 7 - 35 - (yes->getPositionY() + yes->getContentSize().height / 2);
+        const float drawnHeight = label->getContentSize().height * label->getScaleY();
+        EXPECT_LE(drawnHeight, space + 0.5f);
+        EXPECT_LE(label->getContentSize().width * label->getScaleX(), frame.width - 60 + 0.5f);
+        if (message == "Short")
+            EXPECT_FLOAT_EQ(1.0f, label->getScale());
+        else
+            EXPECT_LT(label->getScale(), 1.0f);
+        harness.pressPopupButton("NO");
     }
 }
 

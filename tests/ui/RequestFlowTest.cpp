@@ -2,7 +2,7 @@
 
 #include "Classes/Common/NetworkError.h"
 #include "Classes/Common/PopupView.h"
-#include "Classes/CommonLayer.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Protocol/RequestEnvelope.h"
 #include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
@@ -16,17 +16,9 @@ using namespace engine;
 namespace {
 
 // A scene layer that reloads the user the way every scene does.
-class ReloadLayer : public CommonLayer {
+class ReloadLayer : public SceneLayerOf<ReloadLayer> {
 public:
-    static ReloadLayer* create() {
-        auto* layer = new ReloadLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void requestReload() {
         RequestEnvelope::send(Endpoint::kUserReload, {StaticVars::s_userPacket->user_id}, this,
                               [this](const Response& response) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Common/PopupView.h"
+#include "Classes/Common/SceneLayer.h"
 #include "Classes/Common/UserReload.h"
-#include "Classes/CommonLayer.h"
 #include "Classes/Protocol/UserPacket.h"
 #include "Classes/StaticVars.h"
 #include "engine/scene/Label.h"
@@ -16,17 +16,9 @@ using namespace engine;
 namespace {
 
 // A scene layer with the standard bar, as the journey and card scenes have it.
-class BarLayer : public CommonLayer {
+class BarLayer : public SceneLayerOf<BarLayer> {
 public:
-    static BarLayer* create() {
-        auto* layer = new BarLayer();
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
+    void initMainView() {}
     void onEnter() override {
         isStatusBar = true;
         isLobbyBar = false;

@@ -1,6 +1,7 @@
 #include "Classes/Common/AfterPlay/PopupArt.h"
 
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonLayer.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -21,12 +22,7 @@ LobbyPopupView* open(CommonLayer* layer, const std::string& frame, int z, int ta
 
 Label* addLabel(Node* parent, const char* font, const std::string& text, const Vec2& position,
                 const Vec2& anchor) {
-    Label* label = parent ? Label::createWithBMFont(font, text) : nullptr;
-    if (!label) return nullptr;
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    parent->addChild(label, 2);
-    return label;
+    return addBitmapLabel(parent, font, text, position, anchor, Color3B::WHITE, 2);
 }
 
 Label* addTitle(Sprite* frame, const std::string& title) {
@@ -58,22 +54,13 @@ void addCloseButton(CommonLayer* layer, CommonView* view, Sprite* frame, const s
                     const std::function<void()>& onPress) {
     if (!frame) return;
     // The button lives inside the view, so the view stands whenever the button fires.
-    LxButton* button = LxButton::createWithSpriteFrameName(
-        layer, picture,
-        [view, onPress](LxButton*) {
-            if (onPress) onPress();
-            view->removeFromParentAndCleanup(true);
-        },
-        kButtonTypeScale);
+    LxButton* button = labelledButton(layer, picture, font, text, 5, [view, onPress](LxButton*) {
+        if (onPress) onPress();
+        view->removeFromParentAndCleanup(true);
+    });
     if (!button) return;
     button->setPosition(position);
     frame->addChild(button, 3);
-    const Size& own = button->getContentSize();
-    if (Label* label = Label::createWithBMFont(font, text)) {
-        label->setAnchorPoint(Vec2(0.5f, 0.5f));
-        label->setPosition(own.width / 2, own.height / 2 - 5);
-        button->addChild(label, 1);
-    }
 }
 
 LobbyPopupView* openQuestion(CommonLayer* layer, const std::string& title, const std::string& message,

@@ -210,13 +210,13 @@ void LxHttpClient::finish(LxURLRequest* request, int curlCode) {
     if (curlCode == CURLE_ABORTED_BY_CALLBACK) {
         engine::log("Request Aborted");
         if (request->isAsync) {
-            forget(request);
+            unlist(request);
             deliver(request);
         }
         return;
     }
     if (request->isAsync) {
-        forget(request);
+        unlist(request);
     }
     if (curlCode == CURLE_OK && request->responseCode == 200) {
         if (!request->responseData.empty() && !request->isDownload) {
@@ -232,15 +232,21 @@ void LxHttpClient::finish(LxURLRequest* request, int curlCode) {
     }
 }
 
-// The callback (unless cancelled meanwhile) and the releases, at the start of the next engine frame.
+// The callback (unless cancelled meanwhile) and the releases, at the start of the next engine frame. The
+// request stays counted until then, so a count of 0 means every answer has run, not merely arrived.
 void LxHttpClient::deliver(LxURLRequest* request) {
-    request->_scheduler->performFunctionInEngineThread(
-        [request, open = _open] { complete(request, open->load()); });
+    request->_scheduler->performFunctionInEngineThread([this, request, open = _open] {
+        const bool clientOpen = open->load();
+        if (clientOpen) {
+            std::lock_guard<std::mutex> lock(requestMutex());
+            uncount(request);
+        }
+        complete(request, clientOpen);
+    });
 }
 
-void LxHttpClient::forget(LxURLRequest* request) {
+void LxHttpClient::unlist(LxURLRequest* request) {
     std::lock_guard<std::mutex> lock(requestMutex());
-    uncount(request);
     requests.erase(std::remove(requests.begin(), requests.end(), request), requests.end());
 }
 

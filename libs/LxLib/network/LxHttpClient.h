@@ -52,7 +52,7 @@ private:
     void start(LxURLRequest* request, bool listed);
     void finish(LxURLRequest* request, int curlCode);
     void deliver(LxURLRequest* request);
-    void forget(LxURLRequest* request);
+    void unlist(LxURLRequest* request);
     void uncount(LxURLRequest* request);
     static void complete(LxURLRequest* request, bool clientOpen);
     bool saveAndUnzip(LxURLRequest* request);
