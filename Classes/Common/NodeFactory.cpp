@@ -90,3 +90,28 @@ LxButton* labelledButton(engine::Ref* target, const std::string& frame, const ch
     }
     return button;
 }
+
+void fitWrappedLabel(engine::Label* label, float lineWidth, float height) {
+    if (!label || lineWidth <= 0 || height <= 0) return;
+    label->setMaxLineWidth(lineWidth);
+    label->setScale(1);
+    if (label->getContentSize().height <= height) return;
+    auto fits = [&](float scale) {
+        label->setMaxLineWidth(lineWidth / scale);
+        return label->getContentSize().height * scale <= height;
+    };
+    // Wider lines mean fewer of them, so the scale that fits is searched rather than worked out.
+    float low = 0.2f, high = 1.0f;
+    for (int step = 0; step < 10; ++step) {
+        const float middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    fits(low);
+    label->setScale(low);
+}
+
+void fitLabelWidth(engine::Label* label, float width) {
+    if (!label || width <= 0) return;
+    const float needed = label->getContentSize().width;
+    label->setScale(needed > width ? width / needed : 1.0f);
+}

@@ -57,6 +57,12 @@ engine::Label* addBitmapLabel(engine::Node* parent, const char* font, const std:
                               const engine::Vec2& position,
                               const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
                               const engine::Color3B& color = engine::Color3B::WHITE, int z = 0);
+// Shrinks a wrapped label whose lines run taller than `height` at `lineWidth`: drawn at the largest scale
+// that fits, wrapped at the matching wider width, so it fills the box without leaving it. A label that fits
+// keeps its scale of 1.
+void fitWrappedLabel(engine::Label* label, float lineWidth, float height);
+// Draws a one-line label smaller when it is wider than `width`; one that fits keeps its scale.
+void fitLabelWidth(engine::Label* label, float width);
 // A sprite of a loaded frame, or with `file` a loose picture, centred at the position on the parent at z;
 // null (and nothing added) when the parent or the picture is missing.
 engine::Sprite* addSprite(engine::Node* parent, const std::string& name, const engine::Vec2& position, int z,

@@ -77,19 +77,9 @@ void PopupView::addTexts(float bottom) {
         _messageLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
         float top = frame.height - kMessageTop - band;
         _messageLabel->setPosition(frame.width / 2, (bottom + top) / 2);
-        shrinkMessageToFit(top - bottom, frame.width - kTextInset);
+        fitWrappedLabel(_messageLabel, frame.width - kTextInset, top - bottom);
         _frame->addChild(_messageLabel);
     }
-}
-
-// A message taller than the space between the title band and the buttons is drawn smaller, wrapped at the
-// matching wider width, so it never runs under the buttons or over the title.
-void PopupView::shrinkMessageToFit(float height, float lineWidth) {
-    const float needed = _messageLabel->getContentSize().height;
-    if (needed <= height || needed <= 0 || height <= 0) return;
-    const float scale = height / needed;
-    _messageLabel->setMaxLineWidth(lineWidth / scale);
-    _messageLabel->setScale(scale);
 }
 
 void PopupView::close(const std::function<void()>& callback) {

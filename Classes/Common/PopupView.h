@@ -37,7 +37,6 @@ private:
                    const std::vector<Choice>& choices);
     void addButtons(const std::vector<Choice>& choices);
     void addTexts(float bottom);
-    void shrinkMessageToFit(float height, float lineWidth);
     void close(const std::function<void()>& callback);
 
     std::string _title;

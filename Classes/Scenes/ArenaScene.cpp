@@ -7,6 +7,7 @@
 #include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/BackButton.h"
 #include "Classes/Common/Fonts.h"
+#include "Classes/Common/NodeFactory.h"
 #include "Classes/Common/Texts.h"
 #include "Classes/CommonView.h"
 #include "Classes/Lobby/LobbyPopupView.h"
@@ -26,6 +27,7 @@ namespace {
 const char* const kArenaMusic = "sound/arena_bgm.mp3";
 const char* const kBattleSound = "sound/battle.mp3";
 constexpr float kListHeight = 476;
+constexpr float kEmptyRevengeMargin = 20;  // room left either side of the empty-list label
 constexpr float kBattleThumbX = 46;
 constexpr float kRevengeThumbX = 48;
 const Color3B kTitleColour(245, 218, 137);
@@ -168,7 +170,9 @@ void ArenaScene::setEmptyRevengeLabel(bool shown) {
     if (_emptyRevengeLabel || !_revengeFrame || !_revengeList) return;
     _emptyRevengeLabel = PopupArt::addLabel(_revengeFrame, fonts::kOutline33, kNoOpponents,
                                             _revengeList->getPosition(), kMiddle);
-    if (_emptyRevengeLabel) _emptyRevengeLabel->setTag(kTagEmptyRevenge);
+    if (!_emptyRevengeLabel) return;
+    _emptyRevengeLabel->setTag(kTagEmptyRevenge);
+    fitLabelWidth(_emptyRevengeLabel, _revengeList->getContentSize().width - kEmptyRevengeMargin);
 }
 
 // ---- requests

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,14 +19,14 @@ struct QuadVertex {
 
 // One transformed quad: a textured picture or, without a texture, a flat colour.
 struct QuadCommand {
-    enum class Blend { kAlpha, kAdditive };
+    enum class Blend : uint8_t { kAlpha, kAdditive };
     static constexpr int kBottomLeft = 0, kBottomRight = 1, kTopRight = 2, kTopLeft = 3;
 
     const Node* node = nullptr;
     Texture2D* texture = nullptr;
-    QuadVertex vertices[4];  // counter-clockwise from the bottom-left
-    Color4B color;           // tint; the alpha carries the displayed opacity
+    Color4B color;  // tint; the alpha carries the displayed opacity
     Blend blend = Blend::kAlpha;
+    QuadVertex vertices[4];  // counter-clockwise from the bottom-left
 };
 
 // Where nodes draw to. Draws happen in the order they are submitted; custom commands run at their place
@@ -39,6 +40,9 @@ public:
     virtual void endFrame() {}
 
     virtual void drawQuad(const QuadCommand& quad) = 0;
+    // A quad its node keeps as it is until the node draws again or goes away: a backend may refer to it
+    // instead of copying it.
+    virtual void drawKeptQuad(const QuadCommand& quad) { drawQuad(quad); }
     // Runs func now, between the draws submitted before and after it.
     virtual void addCustomCommand(const Node* node, const std::function<void()>& func);
 

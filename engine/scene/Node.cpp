@@ -608,14 +608,21 @@ void Node::setActionManager(ActionManager* actionManager) {
 
 uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags) {
     uint32_t flags = parentFlags;
-    // The parent's transform is compared as well as flagged: a visit from a subclass or a transition may
-    // hand down another transform without saying so.
-    if (_transformUpdated || (parentFlags & FLAGS_TRANSFORM_DIRTY) ||
-        !(parentTransform == _visitedParentTransform)) {
+    // The parent's transform is checked as well as flagged: it may have changed in a frame this node was
+    // not visited, and a visit from a subclass or a transition may hand down another transform without
+    // saying so. The parent's own transform is known by its count of changes; any other is compared.
+    const bool fromParent = _parent && &parentTransform == &_parent->_modelViewTransform;
+    const bool parentChanged =
+        fromParent ? _visitedParent != _parent || _visitedParentSerial != _parent->_modelViewSerial
+                   : !(parentTransform == _visitedParentTransform);
+    if (_transformUpdated || (parentFlags & FLAGS_TRANSFORM_DIRTY) || parentChanged) {
         flags |= FLAGS_TRANSFORM_DIRTY;
         _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
         _visitedParentTransform = parentTransform;
+        ++_modelViewSerial;
     }
+    _visitedParent = fromParent ? _parent : nullptr;
+    _visitedParentSerial = fromParent ? _parent->_modelViewSerial : 0;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
     _transformUpdated = false;
     _contentSizeDirty = false;

@@ -51,7 +51,11 @@ public:
     virtual const Vector<Node*>& getChildren() const { return _children; }
     virtual ssize_t getChildrenCount() const { return static_cast<ssize_t>(_children.size()); }
 
-    virtual void setParent(Node* parent) { _parent = parent; }
+    // A new parent means a new world place, whatever the transforms compare like.
+    virtual void setParent(Node* parent) {
+        _parent = parent;
+        _transformUpdated = true;
+    }
     virtual Node* getParent() { return _parent; }
     virtual const Node* getParent() const { return _parent; }
 
@@ -220,6 +224,8 @@ protected:
 
     // The world transform of the last visit.
     const AffineTransform& getModelViewTransform() const { return _modelViewTransform; }
+    // Changes whenever the world transform of the last visit does.
+    uint32_t getModelViewSerial() const { return _modelViewSerial; }
     // Works out the flags for this node from its parent's and caches the world transform, which is worked
     // out again only when the node, or the transform it is drawn under, changed since the last visit.
     uint32_t processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags);
@@ -232,29 +238,43 @@ protected:
     void updateCascadeColor();
     virtual void updateColor() {}
 
+    // What every frame's visit reads comes first, so that a large scene is walked through few cache lines.
+    bool _visible = true;
+    bool _contentSizeDirty = true;
+    bool _reorderChildDirty = false;
+    uint8_t _displayedOpacity = 255;
+    Color3B _displayedColor;
+    int _localZOrder = 0;
+    Vector<Node*> _children;
+
+    Node* _parent = nullptr;
+
+private:
+    bool _transformUpdated = true;
+    uint32_t _modelViewSerial = 0;  // counts the changes of _modelViewTransform
+    AffineTransform _modelViewTransform;
+    AffineTransform _visitedParentTransform;  // what _modelViewTransform was worked out under
+    const Node* _visitedParent = nullptr;     // when that was the parent's own transform, at this count
+    uint32_t _visitedParentSerial = 0;
+
+protected:
     Vec2 _position;
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     Size _contentSize;
-    bool _contentSizeDirty = true;
     float _scaleX = 1, _scaleY = 1;
     float _rotation = 0;
-    bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
 
-    int _localZOrder = 0;
     unsigned int _orderOfArrival = 0;
-    bool _reorderChildDirty = false;
-    Vector<Node*> _children;
-    Node* _parent = nullptr;
 
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
-    uint8_t _displayedOpacity = 255, _realOpacity = 255;
-    Color3B _displayedColor, _realColor;
+    uint8_t _realOpacity = 255;
+    Color3B _realColor;
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
@@ -279,9 +299,6 @@ private:
     mutable AffineTransform _inverse;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
-    bool _transformUpdated = true;
-    AffineTransform _modelViewTransform;
-    AffineTransform _visitedParentTransform;  // what _modelViewTransform was worked out under
 
     static unsigned int s_globalOrderOfArrival;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
+
 namespace engine {
 
 namespace {
@@ -236,19 +237,30 @@ void Sprite::setFlippedY(bool flippedY) {
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    if (_drawnQuadDirty || (flags & FLAGS_TRANSFORM_DIRTY) || !(transform == _drawnTransform)) {
+    // Our own world transform is known by its count of changes; one handed in from elsewhere is compared.
+    const bool ownTransform = &transform == &getModelViewTransform();
+    const bool sameTransform = ownTransform ? _drawnWithOwnTransform && _drawnSerial == getModelViewSerial()
+                                            : transform == _drawnTransform;
+    if (_drawnQuadDirty || (flags & FLAGS_TRANSFORM_DIRTY) || !sameTransform) {
         for (int i = 0; i < 4; ++i) {
             _drawnQuad.vertices[i].position = transform.apply(_localQuad[i].position);
             _drawnQuad.vertices[i].texCoord = _localQuad[i].texCoord;
         }
         _drawnTransform = transform;
+        _drawnWithOwnTransform = ownTransform;
+        _drawnSerial = getModelViewSerial();
         _drawnQuadDirty = false;
     }
-    _drawnQuad.node = this;
-    _drawnQuad.texture = _texture.get();
-    _drawnQuad.blend = _blend;
-    _drawnQuad.color = Color4B(_displayedColor, _displayedOpacity);
-    renderer->drawQuad(_drawnQuad);
+    // Written only when they changed: an unchanged sprite leaves its cache lines clean.
+    const Color4B color(_displayedColor, _displayedOpacity);
+    if (_drawnQuad.node != this || _drawnQuad.texture != _texture.get() || _drawnQuad.blend != _blend ||
+        _drawnQuad.color != color) {
+        _drawnQuad.node = this;
+        _drawnQuad.texture = _texture.get();
+        _drawnQuad.blend = _blend;
+        _drawnQuad.color = color;
+    }
+    renderer->drawKeptQuad(_drawnQuad);
 }
 
 }  // namespace engine

@@ -77,20 +77,24 @@ protected:
     void applyTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     void updateQuad();
 
+    // What every frame's draw reads comes first.
     RefPtr<Texture2D> _texture;
-    RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
+    bool _drawnQuadDirty = true;
+    bool _drawnWithOwnTransform = false;
+    QuadCommand::Blend _blend = QuadCommand::Blend::kAlpha;
+    uint32_t _drawnSerial = 0;
+    AffineTransform _drawnTransform;
+    // The quad as last drawn, in world points: redone only when the local quad or the transform changed.
+    QuadCommand _drawnQuad;
+
+    RefPtr<SpriteFrame> _spriteFrame;
     bool _rectRotated = false;
     Vec2 _unflippedOffsetPositionFromCenter;
     Vec2 _offsetPosition;
     bool _flippedX = false;
     bool _flippedY = false;
-    QuadCommand::Blend _blend = QuadCommand::Blend::kAlpha;
     QuadVertex _localQuad[4];
-    // The quad as last drawn, in world points: redone only when the local quad or the transform changed.
-    QuadCommand _drawnQuad;
-    AffineTransform _drawnTransform;
-    bool _drawnQuadDirty = true;
 };
 
 }  // namespace engine

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Battle/AfterBattle.h"
 #include "Classes/Common/AfterPlay/CardLevelUpPopup.h"
 #include "Classes/Common/AfterPlay/GrowthBar.h"
 #include "Classes/Common/AfterPlay/ItemPopup.h"
 #include "Classes/Common/AfterPlay/LevelUpCards.h"
+#include "Classes/Common/AfterPlay/PopupArt.h"
 #include "Classes/Common/AfterPlay/RewardTable.h"
 #include "Classes/Common/AfterPlay/SlotNotices.h"
 #include "Classes/Common/AfterPlay/UserLevelUp.h"
@@ -292,6 +294,29 @@ TEST_F(AfterPlayTest, AnItemPopupShowsTheRewardAndItsOkRunsBeforeItCloses) {
     EXPECT_EQ(1, pressed);
     EXPECT_TRUE(stoodWhilePressed);
     EXPECT_TRUE(viewsOnLayer<LobbyPopupView>().empty());
+}
+
+TEST_F(AfterPlayTest, AQuestionKeepsItsTextBetweenTheTitleBandAndTheButtons) {
+    for (const char* message : {"Sell?", AfterBattle::kBlackListMessage}) {
+        SCOPED_TRACE(message);
+        LobbyPopupView* view = PopupArt::openQuestion(
+            layer, "Defeated", message, [] {}, [] {});
+        ASSERT_NE(nullptr, view);
+        Label* text = nullptr;
+        for (Node* child : view->getFrame()->getChildren()) {
+            auto* label = dynamic_cast<Label*>(child);
+            if (label && label->getString() == message) text = label;
+        }
+        ASSERT_NE(nullptr, text);
+        const float width = view->getFrame()->getContentSize().width;
+        const float drawnTop = text->getPositionY() + text->getContentSize().height * text->getScaleY() / 2;
+        const float drawnBottom =
+            text->getPositionY() - text->getContentSize().height * text->getScaleY() / 2;
+        EXPECT_LE(text->getContentSize().width * text->getScaleX(), width - 32 + 0.5f);
+        EXPECT_LE(drawnTop, view->getFrame()->getContentSize().height - 55);  // under the title band
+        EXPECT_GE(drawnBottom, 52 + 30);                                      // over YES and NO
+        view->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(AfterPlayTest, ACoinsPopupSpreadsItsCountsWider) {

@@ -105,8 +105,12 @@ TEST_F(ArenaSceneTest, TheScreenPlaysItsMusicShowsTheNarrowBattleBarAndListsTheO
     // The battle tab shows; the revenge tab and its empty notice wait behind it.
     EXPECT_EQ(harness.findLabel(ArenaScene::kNoOpponents), nullptr);
     harness.tap(scene->getMainView()->getChildByTag(ArenaScene::kTagRevengeTab));
-    EXPECT_NE(harness.findLabel(ArenaScene::kNoOpponents), nullptr);
+    Label* empty = harness.findLabel(ArenaScene::kNoOpponents);
+    ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(scene->getBattleList()->isVisible());
+    // The notice stays inside its list, however wide the font draws it.
+    EXPECT_LE(empty->getContentSize().width * empty->getScaleX(),
+              scene->getRevengeList()->getContentSize().width);
 }
 
 TEST_F(ArenaSceneTest, APressWithoutBattlePointsOpensThePopupAndOtherwiseStartsTheBattleOrRevenge) {

@@ -112,12 +112,12 @@ TEST_F(DirectorTest, FadeReplacementRunsTheLifecycleInOrderAtTheRightFrames) {
     EXPECT_GT(fade->getFadeOpacity(), 230);
     const HeadlessDraw* veil = nullptr;
     for (const HeadlessDraw& draw : headless()->getDraws()) {
-        if (draw.kind == HeadlessDraw::Kind::kQuad && draw.quad.color.r == 255 && draw.quad.color.g == 255 &&
-            draw.quad.color.b == 255)
+        if (draw.kind == HeadlessDraw::Kind::kQuad && draw.quad->color.r == 255 &&
+            draw.quad->color.g == 255 && draw.quad->color.b == 255)
             veil = &draw;
     }
     ASSERT_NE(veil, nullptr) << "the white layer is drawn";
-    EXPECT_EQ(veil->quad.color.a, fade->getFadeOpacity());
+    EXPECT_EQ(veil->quad->color.a, fade->getFadeOpacity());
     EXPECT_EQ(journal.size(), 2u);
 
     director()->advance(1 / 60.0f);

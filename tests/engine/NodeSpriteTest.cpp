@@ -102,10 +102,10 @@ TEST_F(NodeSpriteTest, SpriteDrawsTintedAndFadedAtItsWorldPlace) {
     frame();
     const HeadlessDraw* draw = headless()->findQuad(sprite);
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(draw->quad.texture, sprite->getTexture());
-    EXPECT_EQ(draw->quad.color, Color4B(200, 100, 50, 128));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kBottomLeft].position, Vec2(68, 84));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kTopRight].position, Vec2(132, 116));
+    EXPECT_EQ(draw->quad->texture, sprite->getTexture());
+    EXPECT_EQ(draw->quad->color, Color4B(200, 100, 50, 128));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kBottomLeft].position, Vec2(68, 84));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kTopRight].position, Vec2(132, 116));
     EXPECT_EQ(headless()->findQuad(empty), nullptr) << "an empty sprite is only a hit area";
     EXPECT_EQ(empty->getBoundingBox(), Rect(-20, -20, 40, 40));
 }
@@ -170,6 +170,25 @@ private:
     float _shift = 0;
 };
 
+// Leaves its children out of frames while culling, but still works out its own place, as a list does
+// with rows out of view.
+class CullingHolder : public Node {
+public:
+    static CullingHolder* create() {
+        auto* holder = new CullingHolder();
+        holder->init();
+        return static_cast<CullingHolder*>(holder->autorelease());
+    }
+    void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags) override {
+        if (culling) {
+            processParentFlags(parentTransform, flags);
+            return;
+        }
+        Node::visit(renderer, parentTransform, flags);
+    }
+    bool culling = false;
+};
+
 // The four corners as the last frame recorded them, against the ones worked out afresh from the tree.
 void expectDrawnAt(const Sprite* sprite, const AffineTransform& world) {
     const HeadlessDraw* draw =
@@ -178,9 +197,9 @@ void expectDrawnAt(const Sprite* sprite, const AffineTransform& world) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const Vec2 expected = world.apply(sprite->getLocalQuad()[i].position);
-        EXPECT_NEAR(draw->quad.vertices[i].position.x, expected.x, 1e-3);
-        EXPECT_NEAR(draw->quad.vertices[i].position.y, expected.y, 1e-3);
-        EXPECT_EQ(draw->quad.vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
+        EXPECT_NEAR(draw->quad->vertices[i].position.x, expected.x, 1e-3);
+        EXPECT_NEAR(draw->quad->vertices[i].position.y, expected.y, 1e-3);
+        EXPECT_EQ(draw->quad->vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
     }
 }
 
@@ -201,6 +220,15 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
     grand->addChild(parent);
     parent->addChild(sprite);
     sprite->setPosition(40, 20);
+    CullingHolder* list = CullingHolder::create();
+    list->setPosition(300, 10);
+    scene->addChild(list);
+    auto moveTo = [sprite](Node* holder) {
+        sprite->retain();
+        sprite->removeFromParent();
+        holder->addChild(sprite);
+        sprite->release();
+    };
     const struct {
         const char* name;
         std::function<void()> change;
@@ -227,6 +255,24 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
              sprite->release();
          }},
         {"that parent moved", [&] { elsewhere->setPosition(77, -3); }},
+        {"that parent moved while the sprite was hidden",
+         [&] {
+             sprite->setVisible(false);
+             frame();
+             elsewhere->setPosition(10, 90);
+             frame();
+             sprite->setVisible(true);
+         }},
+        {"moved into a list", [&] { moveTo(list); }},
+        {"the list moved while it culled the sprite",
+         [&] {
+             list->culling = true;
+             frame();
+             list->setPosition(-60, 25);
+             frame();
+             list->culling = false;
+         }},
+        {"back under the first parent, which has not moved since", [&] { moveTo(parent); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +285,7 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
     sprite->setOpacity(90);
     sprite->setColor(Color3B(1, 2, 3));
     frame();
-    EXPECT_EQ(headless()->findQuad(sprite)->quad.color, Color4B(1, 2, 3, 90));
+    EXPECT_EQ(headless()->findQuad(sprite)->quad->color, Color4B(1, 2, 3, 90));
 
     // A container that hands its children another transform on every frame, without any flag.
     ShiftingHolder* holder = ShiftingHolder::create();

@@ -82,17 +82,17 @@ TEST_F(RenderTest, LayerColorDrawsOneTransformedQuadWithItsOpacity) {
     frame();
     const HeadlessDraw* draw = headless()->findQuad(layer);
     ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(draw->quad.texture, nullptr);
-    EXPECT_EQ(draw->quad.color, Color4B(10, 20, 30, 200));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kBottomLeft].position, Vec2(110, 60));
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kTopRight].position, Vec2(170, 100));
+    EXPECT_EQ(draw->quad->texture, nullptr);
+    EXPECT_EQ(draw->quad->color, Color4B(10, 20, 30, 200));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kBottomLeft].position, Vec2(110, 60));
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kTopRight].position, Vec2(170, 100));
 
     layer->setOpacity(50);
     layer->changeWidthAndHeight(10, 10);
     frame();
     draw = headless()->findQuad(layer);
-    EXPECT_EQ(draw->quad.color.a, 50);
-    EXPECT_EQ(draw->quad.vertices[QuadCommand::kTopRight].position, Vec2(130, 80));
+    EXPECT_EQ(draw->quad->color.a, 50);
+    EXPECT_EQ(draw->quad->vertices[QuadCommand::kTopRight].position, Vec2(130, 80));
     EXPECT_EQ(LayerColor::create()->getContentSize(), director()->getWinSize());
 }
 
@@ -123,9 +123,9 @@ TEST_F(RenderTest, CustomCommandsSwitchTheScissorAroundChildren) {
         SCOPED_TRACE(e.node->getTag());
         const HeadlessDraw* draw = headless()->findQuad(e.node);
         ASSERT_NE(draw, nullptr);
-        EXPECT_EQ(draw->scissorEnabled, e.on);
+        EXPECT_EQ(draw->scissor->enabled, e.on);
         if (e.on) {
-            EXPECT_EQ(draw->scissorRect, e.rect);
+            EXPECT_EQ(draw->scissor->rect, e.rect);
         }
     }
     std::vector<const HeadlessDraw*> commands;
@@ -133,12 +133,13 @@ TEST_F(RenderTest, CustomCommandsSwitchTheScissorAroundChildren) {
         if (d.kind == HeadlessDraw::Kind::kCustom) commands.push_back(&d);
     }
     ASSERT_EQ(commands.size(), 4u);
-    EXPECT_FALSE(commands[0]->scissorEnabled);
-    EXPECT_TRUE(commands[0]->scissorEnabledAfter);
+    EXPECT_FALSE(commands[0]->scissor->enabled);
+    EXPECT_TRUE(commands[0]->scissorAfter->enabled);
     EXPECT_EQ(commands[1]->node, inner);
-    EXPECT_EQ(commands[1]->scissorRectAfter, Rect(50, 50, 50, 50));
-    EXPECT_EQ(commands[2]->scissorRectAfter, Rect(0, 0, 100, 100)) << "the inner clip restores the outer one";
-    EXPECT_FALSE(commands[3]->scissorEnabledAfter);
+    EXPECT_EQ(commands[1]->scissorAfter->rect, Rect(50, 50, 50, 50));
+    EXPECT_EQ(commands[2]->scissorAfter->rect, Rect(0, 0, 100, 100))
+        << "the inner clip restores the outer one";
+    EXPECT_FALSE(commands[3]->scissorAfter->enabled);
 
     outer->setVisible(false);
     frame();

@@ -187,8 +187,8 @@ TEST_F(LabelTest, OutlinedTextDrawsARingBehindEachGlyphInItsColour) {
     const auto& draws = renderer->getDraws();
     ASSERT_EQ(draws.size(), 4u);
     for (size_t i = 0; i < 2; ++i) {
-        const QuadCommand& ring = draws[i].quad;
-        const QuadCommand& glyph = draws[i + 2].quad;
+        const QuadCommand& ring = *draws[i].quad;
+        const QuadCommand& glyph = *draws[i + 2].quad;
         EXPECT_EQ(ring.color, Color4B(0, 0, 255, 255));
         EXPECT_EQ(glyph.color, Color4B(255, 255, 0, 255));
         // The ring is the glyph grown by the outline on every side.

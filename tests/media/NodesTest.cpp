@@ -190,14 +190,14 @@ TEST(Scale9SpriteLayout, CornersKeepTheirSizeWhileTheMiddleStretches) {
     ASSERT_EQ(renderer->countQuads(panel), 9u);
     const auto& draws = renderer->getDraws();
     // Row by row from the bottom: the bottom-left corner stays 10x10, the centre takes the rest.
-    const QuadCommand& corner = draws[0].quad;
+    const QuadCommand& corner = *draws[0].quad;
     EXPECT_EQ(corner.vertices[QuadCommand::kTopRight].position, Vec2(10, 10));
     EXPECT_NEAR(corner.vertices[QuadCommand::kTopRight].texCoord.x, 1.0f / 3, 1e-5);
     EXPECT_NEAR(corner.vertices[QuadCommand::kTopRight].texCoord.y, 2.0f / 3, 1e-5);
-    const QuadCommand& centre = draws[4].quad;
+    const QuadCommand& centre = *draws[4].quad;
     EXPECT_EQ(centre.vertices[QuadCommand::kBottomLeft].position, Vec2(10, 10));
     EXPECT_EQ(centre.vertices[QuadCommand::kTopRight].position, Vec2(90, 40));
-    const QuadCommand& topRight = draws[8].quad;
+    const QuadCommand& topRight = *draws[8].quad;
     EXPECT_EQ(topRight.vertices[QuadCommand::kTopRight].position, Vec2(100, 50));
     EXPECT_EQ(topRight.vertices[QuadCommand::kTopRight].texCoord, Vec2(1, 0));
 }

@@ -122,7 +122,7 @@ TEST_F(ParticleTest, GravityParticlesRiseAndFallAndRadiusParticlesCircle) {
     up->draw(renderer.get(), up->getNodeToWorldTransform(), 0);
     renderer->endFrame();
     EXPECT_EQ(renderer->countQuads(up), static_cast<size_t>(up->getParticleCount()));
-    EXPECT_EQ(renderer->findQuad(up)->quad.blend, QuadCommand::Blend::kAdditive);
+    EXPECT_EQ(renderer->findQuad(up)->quad->blend, QuadCommand::Blend::kAdditive);
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ TEST(ScissorPanelTest, ClipsItsChildrenAndTurnsTheTestOffAfterwards) {
     for (const Node* child : {static_cast<Node*>(inside), static_cast<Node*>(behind)}) {
         const HeadlessDraw* draw = drawOf(stage, child);
         ASSERT_NE(nullptr, draw);
-        EXPECT_TRUE(draw->scissorEnabled);
-        EXPECT_EQ(Rect(100, 50, 200, 120), draw->scissorRect);
+        EXPECT_TRUE(draw->scissor->enabled);
+        EXPECT_EQ(Rect(100, 50, 200, 120), draw->scissor->rect);
     }
     ASSERT_NE(nullptr, drawOf(stage, after));
-    EXPECT_FALSE(drawOf(stage, after)->scissorEnabled);
+    EXPECT_FALSE(drawOf(stage, after)->scissor->enabled);
     EXPECT_EQ(Rect(100, 50, 200, 120), panel->getViewRect());
 }
 
@@ -77,11 +77,11 @@ TEST(ScissorPanelTest, ANestedPanelClipsToTheOverlapAndRestoresTheOuterRectangle
         stage.frame();
 
         ASSERT_NE(nullptr, drawOf(stage, innerChild));
-        EXPECT_TRUE(drawOf(stage, innerChild)->scissorEnabled);
-        EXPECT_EQ(c.expected, drawOf(stage, innerChild)->scissorRect);
+        EXPECT_TRUE(drawOf(stage, innerChild)->scissor->enabled);
+        EXPECT_EQ(c.expected, drawOf(stage, innerChild)->scissor->rect);
         ASSERT_NE(nullptr, drawOf(stage, laterSibling));
-        EXPECT_TRUE(drawOf(stage, laterSibling)->scissorEnabled);
-        EXPECT_EQ(Rect(0, 0, 200, 200), drawOf(stage, laterSibling)->scissorRect);
+        EXPECT_TRUE(drawOf(stage, laterSibling)->scissor->enabled);
+        EXPECT_EQ(Rect(0, 0, 200, 200), drawOf(stage, laterSibling)->scissor->rect);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(ScissorPanelTest, AScaledParentScalesTheClip) {
     stage.scene->addChild(root);
     stage.frame();
     ASSERT_NE(nullptr, drawOf(stage, child));
-    EXPECT_EQ(Rect(70, 20, 150, 90), drawOf(stage, child)->scissorRect);
+    EXPECT_EQ(Rect(70, 20, 150, 90), drawOf(stage, child)->scissor->rect);
 }
 
 TEST(ScissorPanelTest, AnInvisiblePanelDrawsNoneOfItsChildren) {
@@ -124,8 +124,8 @@ TEST(ScissorPanelTest, AListInsideAPanelGivesTheClipBackToLaterSiblings) {
     stage.scene->addChild(panel);
     stage.frame();
     ASSERT_NE(nullptr, drawOf(stage, row));
-    EXPECT_EQ(Rect(100, 100, 100, 100), drawOf(stage, row)->scissorRect);
+    EXPECT_EQ(Rect(100, 100, 100, 100), drawOf(stage, row)->scissor->rect);
     ASSERT_NE(nullptr, drawOf(stage, laterSibling));
-    EXPECT_TRUE(drawOf(stage, laterSibling)->scissorEnabled);
-    EXPECT_EQ(Rect(0, 0, 300, 300), drawOf(stage, laterSibling)->scissorRect);
+    EXPECT_TRUE(drawOf(stage, laterSibling)->scissor->enabled);
+    EXPECT_EQ(Rect(0, 0, 300, 300), drawOf(stage, laterSibling)->scissor->rect);
 }

@@ -387,11 +387,11 @@ TEST(ScrollViewTest, RowsAreClippedToTheViewScaledByTheDesignScale) {
     for (const auto& draw : draws) {
         if (draw.kind != HeadlessDraw::Kind::kCustom || draw.node != list->getPanel()) continue;
         if (!sawClip) {
-            EXPECT_TRUE(draw.scissorEnabledAfter);
-            EXPECT_EQ(Rect(100, 50, 200, 300), draw.scissorRectAfter);
+            EXPECT_TRUE(draw.scissorAfter->enabled);
+            EXPECT_EQ(Rect(100, 50, 200, 300), draw.scissorAfter->rect);
             sawClip = true;
         } else {
-            EXPECT_FALSE(draw.scissorEnabledAfter);
+            EXPECT_FALSE(draw.scissorAfter->enabled);
         }
     }
     EXPECT_TRUE(sawClip);

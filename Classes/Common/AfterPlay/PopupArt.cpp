@@ -13,6 +13,12 @@ using namespace engine;
 
 namespace PopupArt {
 
+namespace {
+// The question's text is centred at this height, with room for this much between the title band and YES/NO.
+constexpr float kQuestionMiddle = 177;
+constexpr float kQuestionHeight = 150;
+}  // namespace
+
 LobbyPopupView* open(CommonLayer* layer, const std::string& frame, int z, int tag) {
     LobbyPopupView* view = layer ? LobbyPopupView::createWithFrameName(frame) : nullptr;
     if (!view) return nullptr;
@@ -69,9 +75,9 @@ LobbyPopupView* openQuestion(CommonLayer* layer, const std::string& title, const
     if (!view) return nullptr;
     Sprite* frame = view->getFrame();
     addTitle(frame, title);
-    if (Label* text = addLabel(frame, fonts::kOutline25, message, Vec2(16, 177), Vec2(0, 0.5f))) {
-        text->setMaxLineWidth(frame->getContentSize().width - 32);
+    if (Label* text = addLabel(frame, fonts::kOutline25, message, Vec2(16, kQuestionMiddle), Vec2(0, 0.5f))) {
         text->setAlignment(TextHAlignment::LEFT);
+        fitWrappedLabel(text, frame->getContentSize().width - 32, kQuestionHeight);
     }
     addYesNo(layer, view, frame, onYes, onNo);
     return view;

@@ -2,9 +2,21 @@
 
 namespace engine {
 
+template <typename T>
+T* HeadlessRenderer::Pool<T>::add(const T& item) {
+    const size_t chunk = _used / kChunk;
+    if (chunk == _chunks.size()) _chunks.push_back(std::make_unique<T[]>(kChunk));
+    T* slot = &_chunks[chunk][_used % kChunk];
+    *slot = item;
+    ++_used;
+    return slot;
+}
+
 void HeadlessRenderer::beginFrame(const Color4B& clearColor) {
-    Renderer::beginFrame(clearColor);
     _draws.clear();
+    _copies.clear();
+    _scissors.clear();
+    Renderer::beginFrame(clearColor);
     _clearColor = clearColor;
     _inFrame = true;
 }
@@ -14,22 +26,26 @@ void HeadlessRenderer::endFrame() {
     ++_frames;
 }
 
+void HeadlessRenderer::onScissorChanged() {
+    _scissor = _scissors.add(HeadlessScissor{isScissorEnabled(), getScissorRect()});
+}
+
 void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
-    _draws.emplace_back(quad, isScissorEnabled(), getScissorRect());
+    drawKeptQuad(*_copies.add(quad));
+}
+
+void HeadlessRenderer::drawKeptQuad(const QuadCommand& quad) {
+    if (!_scissor) onScissorChanged();
+    _draws.push_back(HeadlessDraw{quad.node, &quad, _scissor, nullptr, HeadlessDraw::Kind::kQuad});
 }
 
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
-    HeadlessDraw before;
-    before.kind = HeadlessDraw::Kind::kCustom;
-    before.node = node;
-    before.scissorEnabled = isScissorEnabled();
-    before.scissorRect = getScissorRect();
-    size_t index = _draws.size();
-    _draws.push_back(before);
+    if (!_scissor) onScissorChanged();
+    const size_t index = _draws.size();
+    _draws.push_back(HeadlessDraw{node, nullptr, _scissor, _scissor, HeadlessDraw::Kind::kCustom});
     if (func) func();
     // The command may have drawn quads itself; its entry stays where it started.
-    _draws[index].scissorEnabledAfter = isScissorEnabled();
-    _draws[index].scissorRectAfter = getScissorRect();
+    _draws[index].scissorAfter = _scissor;
 }
 
 std::vector<const Node*> HeadlessRenderer::getDrawnNodes() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,31 +9,34 @@
 
 namespace engine {
 
-// What the headless backend saw: one entry per quad or custom command, in drawing order.
+// The scissor test as it stood at some point of a frame.
+struct HeadlessScissor {
+    bool enabled = false;
+    Rect rect;
+};
+
+// What the headless backend saw: one entry per quad or custom command, in drawing order. Entries point
+// at what they show instead of copying it; all of it stays valid until the next frame begins (a quad its
+// node keeps, as long as the node lives).
 struct HeadlessDraw {
-    enum class Kind { kQuad, kCustom };
-    HeadlessDraw() = default;
-    // A quad with the scissor state at it, made in one go: frames record thousands of these.
-    HeadlessDraw(const QuadCommand& drawn, bool scissorOn, const Rect& scissor)
-        : node(drawn.node), quad(drawn), scissorEnabled(scissorOn), scissorRect(scissor) {}
-    Kind kind = Kind::kQuad;
+    enum class Kind : uint8_t { kQuad, kCustom };
     const Node* node = nullptr;
-    QuadCommand quad;  // kQuad only
-    // The scissor state at the quad, or just before the custom command ran.
-    bool scissorEnabled = false;
-    Rect scissorRect;
-    // kCustom only: the scissor state right after the command ran.
-    bool scissorEnabledAfter = false;
-    Rect scissorRectAfter;
+    const QuadCommand* quad = nullptr;  // kQuad only
+    // At the quad, or just before the custom command ran.
+    const HeadlessScissor* scissor = nullptr;
+    // kCustom only: right after the command ran.
+    const HeadlessScissor* scissorAfter = nullptr;
+    Kind kind = Kind::kQuad;
 };
 
 // Renders nothing and records every draw, for tests and runs without a display.
-// The record is cleared at the start of each frame.
+// The record is cleared at the start of each frame; its storage is kept for the next one.
 class HeadlessRenderer : public Renderer {
 public:
     void beginFrame(const Color4B& clearColor) override;
     void endFrame() override;
     void drawQuad(const QuadCommand& quad) override;
+    void drawKeptQuad(const QuadCommand& quad) override;
     void addCustomCommand(const Node* node, const std::function<void()>& func) override;
 
     const std::vector<HeadlessDraw>& getDraws() const { return _draws; }
@@ -45,8 +49,27 @@ public:
     const Color4B& getClearColor() const { return _clearColor; }
     bool isInFrame() const { return _inFrame; }
 
+protected:
+    void onScissorChanged() override;
+
 private:
+    // Items that keep their address while more are added, reused frame after frame.
+    template <typename T>
+    class Pool {
+    public:
+        T* add(const T& item);
+        void clear() { _used = 0; }
+
+    private:
+        static constexpr size_t kChunk = 256;
+        std::vector<std::unique_ptr<T[]>> _chunks;
+        size_t _used = 0;
+    };
+
     std::vector<HeadlessDraw> _draws;
+    Pool<QuadCommand> _copies;  // quads no node keeps
+    Pool<HeadlessScissor> _scissors;
+    const HeadlessScissor* _scissor = nullptr;
     unsigned long _frames = 0;
     Color4B _clearColor{0, 0, 0, 255};
     bool _inFrame = false;

@@ -17,13 +17,11 @@ struct SdlRenderer::TextureEntry {
     Texture2D* texture;
     SDL_Texture* sdlTexture;
     unsigned version;
+    unsigned serial;  // new with every upload into sdlTexture
+    bool opaque;      // every texel fully opaque: untinted-alpha quads of it can be copied, not blended
 };
 
 namespace {
-
-SDL_BlendMode sdlBlend(QuadCommand::Blend blend) {
-    return blend == QuadCommand::Blend::kAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
 
 constexpr int kQuadTriangles[6] = {QuadCommand::kBottomLeft, QuadCommand::kBottomRight,
                                    QuadCommand::kTopRight,   QuadCommand::kBottomLeft,
@@ -31,12 +29,12 @@ constexpr int kQuadTriangles[6] = {QuadCommand::kBottomLeft, QuadCommand::kBotto
 
 // SDL's software renderer draws an axis-aligned quad as a blit, and gets it wrong when the picture on it
 // is turned a quarter (rotated sheet frames): such quads go out as four triangles around the centre.
-bool needsTriangleFan(const QuadCommand& quad) {
+bool needsTriangleFan(const QuadVertex (&vertices)[4]) {
     constexpr float kEps = 0.01f;
     auto flat = [](float d) { return std::fabs(d) < kEps; };
-    const QuadVertex& bl = quad.vertices[QuadCommand::kBottomLeft];
-    const QuadVertex& br = quad.vertices[QuadCommand::kBottomRight];
-    const QuadVertex& tr = quad.vertices[QuadCommand::kTopRight];
+    const QuadVertex& bl = vertices[QuadCommand::kBottomLeft];
+    const QuadVertex& br = vertices[QuadCommand::kBottomRight];
+    const QuadVertex& tr = vertices[QuadCommand::kTopRight];
     Vec2 bottom = br.position - bl.position;
     Vec2 side = tr.position - br.position;
     bool axisAligned = (flat(bottom.x) || flat(bottom.y)) && (flat(side.x) || flat(side.y));
@@ -51,14 +49,13 @@ bool needsTriangleFan(const QuadCommand& quad) {
 constexpr float kSoftwareTile = 256;
 
 // How many tiles the edge from the bottom-left corner to that corner needs.
-int softwareTiles(const QuadCommand& quad, int corner) {
-    const Vec2 edge = quad.vertices[corner].position - quad.vertices[QuadCommand::kBottomLeft].position;
+int softwareTiles(const QuadVertex (&vertices)[4], int corner) {
+    const Vec2 edge = vertices[corner].position - vertices[QuadCommand::kBottomLeft].position;
     return std::max(1, static_cast<int>(std::ceil(edge.length() / kSoftwareTile)));
 }
 
 // The point at (s, t) of the quad, 0..1 from its bottom-left corner across and up.
-QuadVertex pointOf(const QuadCommand& quad, float s, float t) {
-    const QuadVertex* v = quad.vertices;
+QuadVertex pointOf(const QuadVertex (&v)[4], float s, float t) {
     auto mix = [s, t](const Vec2& bl, const Vec2& br, const Vec2& tr, const Vec2& tl) {
         const Vec2 bottom = bl + (br - bl) * s;
         const Vec2 top = tl + (tr - tl) * s;
@@ -70,6 +67,41 @@ QuadVertex pointOf(const QuadCommand& quad, float s, float t) {
     point.texCoord = mix(v[QuadCommand::kBottomLeft].texCoord, v[QuadCommand::kBottomRight].texCoord,
                          v[QuadCommand::kTopRight].texCoord, v[QuadCommand::kTopLeft].texCoord);
     return point;
+}
+
+// True when no texel of the picture lets anything through; SDL copies such pictures many times faster than
+// it blends them, with the same result.
+bool isOpaque(const SDL_Surface* surface) {
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] != 255) return false;
+        }
+    }
+    return true;
+}
+
+bool isEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &r)) r = SDL_Rect{0, 0, 0, 0};
+    return r;
+}
+
+SDL_Rect unionOf(const SDL_Rect& a, const SDL_Rect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    SDL_Rect r;
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 constexpr int kFanTriangles[12] = {4, QuadCommand::kBottomLeft,  QuadCommand::kBottomRight,
@@ -115,8 +147,17 @@ bool SdlRenderer::initWindow(int width, int height, const std::string& title) {
     }
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_SHOWN);
+    // Software-drawn frames go to the screen through the video driver's own framebuffer: the GL texture SDL
+    // would use instead loads a GL driver (on machines without a GPU, a software one on many threads) to
+    // show pixels that are already drawn. A hint or variable the user set still wins.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (_window && !_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (_window && !_renderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!_renderer) {
         log("SdlRenderer: cannot open the window (%s)", SDL_GetError());
         return false;
@@ -129,11 +170,37 @@ bool SdlRenderer::initWindow(int width, int height, const std::string& title) {
     SDL_RenderSetLogicalSize(_renderer, width, height);
     _frameTarget =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (_frameTarget) SDL_SetRenderTarget(_renderer, _frameTarget);
+    if (_frameTarget) {
+        // The kept frame replaces what the window shows; it is not laid over it.
+        SDL_SetTextureBlendMode(_frameTarget, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(_renderer, _frameTarget);
+    }
+    SDL_AddEventWatch(&SdlRenderer::watchWindow, this);
     return true;
 }
 
+// A window shown again, exposed or resized may have lost what it showed: the next frame is painted whole.
+int SdlRenderer::watchWindow(void* self, SDL_Event* event) {
+    auto* renderer = static_cast<SdlRenderer*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == SDL_GetWindowID(renderer->_window)) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                renderer->_wholeNext = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
 SdlRenderer::~SdlRenderer() {
+    if (_window) SDL_DelEventWatch(&SdlRenderer::watchWindow, this);
     std::unordered_set<TextureEntry*> entries = _entries;
     for (TextureEntry* entry : entries) entry->texture->releaseBackendHandle();
     if (_frameTarget) SDL_DestroyTexture(_frameTarget);
@@ -147,21 +214,25 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::forget(TextureEntry* entry) {
     SDL_DestroyTexture(entry->sdlTexture);
     _entries.erase(entry);
+    // Quads of this frame that showed it are gone with it; the last frame's are only compared by serial.
+    std::erase_if(_frame, [entry](const Gathered& quad) { return quad.entry == entry; });
+    _painted = std::min(_painted, _frame.size());
     delete entry;
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+SdlRenderer::TextureEntry* SdlRenderer::textureFor(Texture2D* texture) {
     auto* entry = static_cast<TextureEntry*>(texture->getBackendHandle(this));
-    if (entry && entry->version == texture->getSurfaceVersion()) return entry->sdlTexture;
+    if (entry && entry->version == texture->getSurfaceVersion()) return entry;
     if (entry) {
         // The picture changed (a font page took new glyphs): refresh the copy in place, so quads already
         // gathered with it stay valid.
         SDL_Surface* surface = texture->getSurface();
         if (surface && SDL_UpdateTexture(entry->sdlTexture, nullptr, surface->pixels, surface->pitch) == 0) {
             entry->version = texture->getSurfaceVersion();
-            return entry->sdlTexture;
+            entry->serial = _nextSerial++;
+            entry->opaque = isOpaque(surface);
+            return entry;
         }
-        flush();
     }
     // Same layout as the engine's surfaces, so a changed picture can be copied straight in.
     SDL_Surface* surface = texture->getSurface();
@@ -177,61 +248,205 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(made, texture->isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    entry = new TextureEntry{this, texture, made, texture->getSurfaceVersion()};
-    _entries.insert(entry);
-    texture->setBackendHandle(this, entry, [](void* handle) {
-        auto* dying = static_cast<TextureEntry*>(handle);
-        dying->owner->forget(dying);
-    });
+    if (entry) {
+        // The copy could not be refreshed: quads gathered with the old one move to the new one.
+        SDL_DestroyTexture(entry->sdlTexture);
+        entry->sdlTexture = made;
+        entry->version = texture->getSurfaceVersion();
+        entry->serial = _nextSerial++;
+        entry->opaque = isOpaque(surface);
+    } else {
+        entry = new TextureEntry{this,          texture,          made, texture->getSurfaceVersion(),
+                                 _nextSerial++, isOpaque(surface)};
+        _entries.insert(entry);
+        texture->setBackendHandle(this, entry, [](void* handle) {
+            auto* dying = static_cast<TextureEntry*>(handle);
+            dying->owner->forget(dying);
+        });
+    }
     texture->dropSurfaceAfterUpload();
-    return made;
+    return entry;
 }
 
 void SdlRenderer::beginFrame(const Color4B& clearColor) {
-    flush();
+    if (_inFrame) endFrame();
+    _previous.swap(_frame);
+    _frame.clear();
+    _painted = 0;
+    _paintingAsGathered = false;
     _geometryCalls = 0;
+    _clearColor = clearColor;
+    _inFrame = true;
     Renderer::beginFrame(clearColor);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    SDL_RenderClear(_renderer);
+}
+
+bool SdlRenderer::Gathered::sameAs(const Gathered& other) const {
+    if (serial != other.serial || color != other.color || blend != other.blend || clipped != other.clipped)
+        return false;
+    if (clipped && !(clip == other.clip)) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!(vertices[i].position == other.vertices[i].position) ||
+            !(vertices[i].texCoord == other.vertices[i].texCoord))
+            return false;
+    }
+    return true;
+}
+
+SDL_Rect SdlRenderer::findDamage() {
+    const SDL_Rect whole{0, 0, _width, _height};
+    // Without a kept frame target a window's back buffer is not ours to keep.
+    const bool kept = !_window || _frameTarget;
+    if (!_damageRedraw || !kept || _wholeNext.exchange(false) || _clearColor != _lastClearColor) return whole;
+    // Quads in the same place on both lists are matched from the front and from the back; what lies
+    // between was added, removed or changed.
+    const size_t common = std::min(_frame.size(), _previous.size());
+    size_t front = 0;
+    while (front < common && _frame[front].sameAs(_previous[front])) ++front;
+    size_t back = 0;
+    while (back < common - front &&
+           _frame[_frame.size() - 1 - back].sameAs(_previous[_previous.size() - 1 - back]))
+        ++back;
+    const size_t newEnd = _frame.size() - back, oldEnd = _previous.size() - back;
+    SDL_Rect damage{0, 0, 0, 0};
+    if (newEnd - front == oldEnd - front) {
+        // As many on both sides: only those that differ, pair by pair.
+        for (size_t i = front; i < newEnd; ++i) {
+            if (_frame[i].sameAs(_previous[i])) continue;
+            damage = unionOf(damage, unionOf(_frame[i].bounds, _previous[i].bounds));
+        }
+    } else {
+        for (size_t i = front; i < newEnd; ++i) damage = unionOf(damage, _frame[i].bounds);
+        for (size_t i = front; i < oldEnd; ++i) damage = unionOf(damage, _previous[i].bounds);
+    }
+    return intersection(damage, whole);
 }
 
 void SdlRenderer::endFrame() {
-    flush();
+    if (!_inFrame) return;
+    _inFrame = false;
+    // A picture refreshed after some of its quads were gathered shows its new pixels in all of them.
+    for (Gathered& quad : _frame) {
+        if (quad.entry) quad.serial = quad.entry->serial;
+    }
+    if (_paintingAsGathered) {
+        paint(_painted, SDL_Rect{0, 0, _width, _height});
+        _damage = SDL_Rect{0, 0, _width, _height};
+        // What was drawn directly is not on the list: the next frame cannot be matched against this one.
+        _wholeNext = true;
+    } else {
+        _damage = findDamage();
+        if (!isEmpty(_damage)) {
+            clearArea(_damage);
+            paint(0, _damage);
+        }
+    }
+    _lastClearColor = _clearColor;
+    _painted = _frame.size();
+    applyClip(nullptr);
+    if (!isEmpty(_damage)) present();
+}
+
+void SdlRenderer::present() {
     if (!_window) {
         // SDL queues draws until something reads or presents; run them so the queue does not grow.
         SDL_RenderFlush(_renderer);
         return;
     }
-    if (_frameTarget) {
-        SDL_SetRenderTarget(_renderer, nullptr);
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        SDL_RenderCopy(_renderer, _frameTarget, nullptr, nullptr);
+    if (!_frameTarget) {
         SDL_RenderPresent(_renderer);
-        SDL_SetRenderTarget(_renderer, _frameTarget);
-        applyScissor();
+        return;
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    // SDL's software renderer keeps the window's pixels between presents, so only the damage needs
+    // copying there when window pixels are frame pixels; other renderers get the whole frame.
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+    const bool partial = _softwareGeometry && outputWidth == _width && outputHeight == _height;
+    if (partial) {
+        SDL_RenderCopy(_renderer, _frameTarget, &_damage, &_damage);
     } else {
-        SDL_RenderPresent(_renderer);
+        SDL_RenderCopy(_renderer, _frameTarget, nullptr, nullptr);
+    }
+    SDL_RenderPresent(_renderer);
+    SDL_SetRenderTarget(_renderer, _frameTarget);
+}
+
+void SdlRenderer::clearArea(const SDL_Rect& area) {
+    applyClip(nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    if (area.w == _width && area.h == _height) {
+        SDL_RenderClear(_renderer);
+    } else {
+        SDL_RenderFillRect(_renderer, &area);
     }
 }
 
-void SdlRenderer::drawQuad(const QuadCommand& quad) {
-    SDL_Texture* sdlTexture = nullptr;
-    if (quad.texture) {
-        sdlTexture = textureFor(quad.texture);
-        if (!sdlTexture) return;
+SDL_Rect SdlRenderer::boundsOf(const QuadCommand& quad) const {
+    float minX = quad.vertices[0].position.x, maxX = minX;
+    float minY = quad.vertices[0].position.y, maxY = minY;
+    for (const QuadVertex& v : quad.vertices) {
+        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
     }
-    if (!_vertices.empty() &&
-        (quad.texture != _batchTexture || sdlTexture != _batchSdlTexture || quad.blend != _batchBlend))
-        flush();
-    _batchTexture = quad.texture;
-    _batchSdlTexture = sdlTexture;
-    _batchBlend = quad.blend;
+    // One pixel around it for the rasteriser's rounding; y turns to count from the top.
+    const SDL_Rect whole{0, 0, _width, _height};
+    if (!(minX <= maxX && minY <= maxY)) return whole;  // not a number: anywhere
+    const float left = std::max(-1.0f, std::floor(minX) - 1),
+                right = std::min(_width + 1.0f, std::ceil(maxX) + 1);
+    const float top = std::max(-1.0f, std::floor(_height - maxY) - 1),
+                bottom = std::min(_height + 1.0f, std::ceil(_height - minY) + 1);
+    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+    SDL_Rect bounds{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                    static_cast<int>(bottom - top)};
+    bounds = intersection(bounds, whole);
+    return _clipOn ? intersection(bounds, _clip) : bounds;
+}
 
+void SdlRenderer::drawQuad(const QuadCommand& quad) {
+    if (!_inFrame) return;
+    TextureEntry* entry = nullptr;
+    if (quad.texture) {
+        entry = textureFor(quad.texture);
+        if (!entry) return;
+    }
+    Gathered gathered{entry,         entry ? entry->serial : 0, {}, quad.color, quad.blend, _clipOn, _clip,
+                      boundsOf(quad)};
+    std::copy(std::begin(quad.vertices), std::end(quad.vertices), gathered.vertices);
+    _frame.push_back(gathered);
+}
+
+void SdlRenderer::paint(size_t first, const SDL_Rect& area) {
+    for (size_t i = first; i < _frame.size(); ++i) {
+        const Gathered& quad = _frame[i];
+        if (isEmpty(intersection(quad.bounds, area))) continue;
+        const SDL_Rect clip = quad.clipped ? intersection(quad.clip, area) : area;
+        SDL_Texture* sdlTexture = quad.entry ? quad.entry->sdlTexture : nullptr;
+        const SDL_BlendMode blend = blendFor(quad);
+        if (!_vertices.empty() &&
+            (sdlTexture != _batchSdlTexture || blend != _batchBlend || !(clip == _batchClip)))
+            sendBatch();
+        _batchSdlTexture = sdlTexture;
+        _batchBlend = blend;
+        _batchClip = clip;
+        paintQuad(quad, sdlTexture);
+    }
+    sendBatch();
+}
+
+SDL_BlendMode SdlRenderer::blendFor(const Gathered& quad) {
+    if (quad.blend == QuadCommand::Blend::kAdditive) return SDL_BLENDMODE_ADD;
+    const bool letsThrough = !quad.entry || !quad.entry->opaque || quad.color.a != 255;
+    return letsThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
+
+void SdlRenderer::paintQuad(const Gathered& quad, SDL_Texture* sdlTexture) {
     const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    const bool fan = _softwareGeometry && needsTriangleFan(quad);
-    const int across = _softwareGeometry && quad.texture ? softwareTiles(quad, QuadCommand::kBottomRight) : 1;
-    const int up = _softwareGeometry && quad.texture ? softwareTiles(quad, QuadCommand::kTopLeft) : 1;
+    const bool fan = _softwareGeometry && needsTriangleFan(quad.vertices);
+    const bool tiled = _softwareGeometry && sdlTexture;
+    const int across = tiled ? softwareTiles(quad.vertices, QuadCommand::kBottomRight) : 1;
+    const int up = tiled ? softwareTiles(quad.vertices, QuadCommand::kTopLeft) : 1;
     if (across == 1 && up == 1) {
         appendQuad(quad.vertices, color, fan);
         return;
@@ -241,8 +456,8 @@ void SdlRenderer::drawQuad(const QuadCommand& quad) {
             const float s0 = static_cast<float>(column) / across,
                         s1 = static_cast<float>(column + 1) / across;
             const float t0 = static_cast<float>(row) / up, t1 = static_cast<float>(row + 1) / up;
-            const QuadVertex tile[4] = {pointOf(quad, s0, t0), pointOf(quad, s1, t0), pointOf(quad, s1, t1),
-                                        pointOf(quad, s0, t1)};
+            const QuadVertex tile[4] = {pointOf(quad.vertices, s0, t0), pointOf(quad.vertices, s1, t0),
+                                        pointOf(quad.vertices, s1, t1), pointOf(quad.vertices, s0, t1)};
             appendQuad(tile, color, fan);
         }
     }
@@ -276,11 +491,11 @@ int SdlRenderer::batchQuads() const {
     return static_cast<int>(_indices.size() / 6);
 }
 
-void SdlRenderer::flush() {
+void SdlRenderer::sendBatch() {
     if (_vertices.empty()) return;
-    SDL_BlendMode blend = sdlBlend(_batchBlend);
-    if (_batchSdlTexture) SDL_SetTextureBlendMode(_batchSdlTexture, blend);
-    SDL_SetRenderDrawBlendMode(_renderer, blend);
+    applyClip(&_batchClip);
+    if (_batchSdlTexture) SDL_SetTextureBlendMode(_batchSdlTexture, _batchBlend);
+    SDL_SetRenderDrawBlendMode(_renderer, _batchBlend);
     if (SDL_RenderGeometry(_renderer, _batchSdlTexture, _vertices.data(), static_cast<int>(_vertices.size()),
                            _indices.data(), static_cast<int>(_indices.size())) != 0) {
         ++_refusedBatches;
@@ -290,38 +505,51 @@ void SdlRenderer::flush() {
     ++_geometryCalls;
     _vertices.clear();
     _indices.clear();
-    _batchTexture = nullptr;
     _batchSdlTexture = nullptr;
 }
 
+void SdlRenderer::flush() {
+    if (!_inFrame) return;
+    const SDL_Rect whole{0, 0, _width, _height};
+    if (!_paintingAsGathered) {
+        _paintingAsGathered = true;
+        clearArea(whole);
+    }
+    paint(_painted, whole);
+    _painted = _frame.size();
+    // Whoever draws next directly expects the scissor of this point in the frame.
+    applyClip(_clipOn ? &_clip : nullptr);
+}
+
 void SdlRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
-    flush();
     Renderer::addCustomCommand(node, func);
 }
 
 void SdlRenderer::onScissorChanged() {
-    flush();
-    applyScissor();
+    updateClip();
 }
 
-void SdlRenderer::applyScissor() {
-    if (!_renderer) return;
-    if (!isScissorEnabled()) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        return;
-    }
+void SdlRenderer::updateClip() {
+    _clipOn = isScissorEnabled();
+    if (!_clipOn) return;
     // World rectangles are y up from the bottom; the clip rectangle counts pixels down from the top.
     const Rect& r = getScissorRect();
     int left = static_cast<int>(std::floor(r.getMinX()));
     int right = static_cast<int>(std::ceil(r.getMaxX()));
     int top = static_cast<int>(std::floor(_height - r.getMaxY()));
     int bottom = static_cast<int>(std::ceil(_height - r.getMinY()));
-    SDL_Rect clip{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    if (clip.w == 0 || clip.h == 0) {
-        // An empty clip rectangle means "no clipping" to SDL; clip to a pixel outside the frame instead.
-        clip = SDL_Rect{-2, -2, 1, 1};
+    _clip = SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void SdlRenderer::applyClip(const SDL_Rect* clip) {
+    if (!_renderer) return;
+    if (!clip) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
     }
-    SDL_RenderSetClipRect(_renderer, &clip);
+    // An empty clip rectangle means "no clipping" to SDL; clip to a pixel outside the frame instead.
+    const SDL_Rect outside{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(_renderer, isEmpty(*clip) ? &outside : clip);
 }
 
 SDL_Surface* SdlRenderer::readPixels() {

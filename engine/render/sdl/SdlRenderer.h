@@ -1,5 +1,9 @@
 #pragma once
 
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
+
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -13,11 +17,15 @@ struct SDL_Texture;
 struct SDL_Color;
 struct SDL_Vertex;
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
 // Draws through SDL2's 2D renderer: into a window, or offscreen into a surface with no display at all.
-// Consecutive quads of one texture and blend go out as one SDL_RenderGeometry call.
+// A frame's quads are gathered first and painted when it ends, and only where they differ from the frame
+// before: the bounds of the quads that changed, came or went are cleared and everything over them drawn
+// again, clipped to them, into the kept frame. A frame like the last one paints and presents nothing.
+// Consecutive quads of one texture, blend and clip go out as one SDL_RenderGeometry call.
 class SdlRenderer : public Renderer {
 public:
     static constexpr int kDefaultWidth = 960;
@@ -38,15 +46,20 @@ public:
 
     // A copy of the frame drawn so far (RGBA32, top row first); the caller frees it. Null on failure.
     SDL_Surface* readPixels();
-    // Sends the quads gathered so far; custom commands that draw with SDL directly call this first.
+    // Paints the quads gathered so far; custom commands that draw with SDL directly call this first
+    // (such a frame, and the one after it, is painted whole).
     void flush();
+    // Off paints every frame whole, as a reference for the partial painting.
+    void setDamageRedraw(bool on) { _damageRedraw = on; }
+    // Where the last frame painted, in frame pixels from the top-left; empty when it matched the one before.
+    const SDL_Rect& getLastDamage() const { return _damage; }
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
     bool isOffscreen() const { return _window == nullptr; }
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getSdlRenderer() const { return _renderer; }
-    // Geometry calls sent since the frame began, to see batching work.
+    // Geometry calls the last frame sent, to see batching work.
     int getGeometryCallCount() const { return _geometryCalls; }
     // Batches SDL refused since the renderer was made (the first is logged).
     int getRefusedBatchCount() const { return _refusedBatches; }
@@ -56,15 +69,39 @@ protected:
 
 private:
     struct TextureEntry;
+    // One quad of a frame as gathered: what it shows and where, to paint it and to compare frames.
+    struct Gathered {
+        TextureEntry* entry;  // null for a flat colour
+        unsigned serial;      // the upload of the texture it showed, to notice a picture that changed
+        QuadVertex vertices[4];
+        Color4B color;
+        QuadCommand::Blend blend;
+        bool clipped;
+        SDL_Rect clip;    // frame pixels, while clipped
+        SDL_Rect bounds;  // the pixels it can touch, clip included
+        bool sameAs(const Gathered& other) const;
+    };
     SdlRenderer() = default;
     bool initOffscreen(int width, int height);
     bool initWindow(int width, int height, const std::string& title);
-    SDL_Texture* textureFor(Texture2D* texture);
-    void applyScissor();
+    TextureEntry* textureFor(Texture2D* texture);
+    void updateClip();
+    void applyClip(const SDL_Rect* clip);
     static float clampUnit(float value);
+    SDL_Rect boundsOf(const QuadCommand& quad) const;
+    // Where this frame differs from the last painted one; the whole frame when they cannot be matched.
+    SDL_Rect findDamage();
+    void clearArea(const SDL_Rect& area);
+    // Paints the gathered quads from `first` on that reach into the area, clipped to it.
+    void paint(size_t first, const SDL_Rect& area);
+    void paintQuad(const Gathered& quad, SDL_Texture* sdlTexture);
+    static SDL_BlendMode blendFor(const Gathered& quad);
+    void present();
+    static int watchWindow(void* self, SDL_Event* event);
     // Adds one quad's vertices and triangles (four around the centre with `fan`) to the batch.
     void appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, bool fan);
     int batchQuads() const;
+    void sendBatch();
     void forget(TextureEntry* entry);
 
     SDL_Window* _window = nullptr;
@@ -75,11 +112,23 @@ private:
     int _height = 0;
     bool _softwareGeometry = false;
 
+    std::vector<Gathered> _frame, _previous;
+    bool _inFrame = false;
+    bool _damageRedraw = true;
+    bool _paintingAsGathered = false;    // something drew with SDL directly: the frame is painted whole
+    size_t _painted = 0;                 // gathered quads already painted this frame
+    std::atomic<bool> _wholeNext{true};  // the kept frame cannot be trusted (first frame, window exposed)
+    Color4B _clearColor, _lastClearColor;
+    bool _clipOn = false;
+    SDL_Rect _clip{0, 0, 0, 0};
+    SDL_Rect _damage{0, 0, 0, 0};
+    unsigned _nextSerial = 1;
+
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
-    Texture2D* _batchTexture = nullptr;
     SDL_Texture* _batchSdlTexture = nullptr;
-    QuadCommand::Blend _batchBlend = QuadCommand::Blend::kAlpha;
+    SDL_BlendMode _batchBlend = SDL_BLENDMODE_BLEND;
+    SDL_Rect _batchClip{0, 0, 0, 0};
     int _geometryCalls = 0;
     int _refusedBatches = 0;
     std::unordered_set<TextureEntry*> _entries;
