@@ -157,11 +157,6 @@ bool DesktopApp::startEmbeddedServer(std::string& error) {
 bool DesktopApp::startVideo(std::string& error) {
     auto* director = engine::Director::getInstance();
     std::unique_ptr<engine::SdlRenderer> renderer;
-    // Frames drawn by SDL's software renderer go to the window through the video driver's own
-    // framebuffer (X11 shared memory, the offscreen driver's surface). Left to itself, SDL first opens a
-    // GL context to see whether a GL texture would present faster, which loads Mesa and its LLVM (about
-    // 60 MB) for nothing. A choice made through the environment still wins.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!_options.headless)
         renderer = engine::SdlRenderer::createWindow(_options.width, _options.height, "Orvanta");
     _window = renderer != nullptr;

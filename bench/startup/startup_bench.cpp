@@ -1,5 +1,6 @@
 // Start to the lobby for a new device, measured on the app from outside: the embedded server starts on an
-// empty database, the player types a name, skips the story and the app quits as soon as the lobby runs.
+// empty database, the player types a name and skips the story; the clock stops when the lobby runs (the
+// script leaves a marker file then), so the way out is not counted; "exit_s" is the whole run.
 // The game clock runs 1000 times faster, so animations and delays cost no waiting and what is left is the
 // work. Headless (frames are not painted) is the target case; in a window every frame on the way (the
 // loading text, the name popup, the fades) is painted by SDL's software renderer, so that case shows the
@@ -25,28 +26,31 @@ double median(std::vector<double> values) {
 }
 
 void BM_StartToLobby(benchmark::State& state, const std::string& program, bool window) {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, exit;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
             const std::string folder = freshFolder("startup");
             AppRun run;
             run.program = program;
             run.window = window;
-            run.args = {"--data-dir",   folder + "/data",
-                        "--script",     std::string(ORVANTA_BENCH_SCRIPTS) + "/new_player.txt",
-                        "--time-scale", "1000"};
-            AppRunResult result = runApp(run);
+            run.args = {"--data-dir",    folder + "/data",
+                        "--script",      std::string(ORVANTA_BENCH_SCRIPTS) + "/new_player.txt",
+                        "--screenshots", folder + "/shots",
+                        "--time-scale",  "1000"};
+            AppRunResult result = runApp(run, folder + "/shots/lobby.json");
             std::filesystem::remove_all(folder);
             if (!result.ok) {
                 state.SkipWithError("the app did not reach the lobby");
                 return;
             }
-            wall.push_back(result.wallSeconds);
-            cpu.push_back(result.cpuSeconds);
+            wall.push_back(result.wallSecondsToMarker);
+            cpu.push_back(result.cpuSecondsToMarker);
+            exit.push_back(result.wallSeconds);
         }
     }
     state.counters["wall_s"] = median(wall);
     state.counters["cpu_s"] = median(cpu);
+    state.counters["exit_s"] = median(exit);
     state.counters["goal_s"] = kGoalSeconds;
 }
 

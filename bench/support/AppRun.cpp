@@ -95,7 +95,7 @@ AppRunResult runApp(const AppRun& run, const std::string& marker) {
             cpuAtMarker = cpuSecondsOf(child);
             wallAtMarker = std::chrono::steady_clock::now();
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && (marker.empty() || cpuAtMarker >= 0);
@@ -103,6 +103,8 @@ AppRunResult runApp(const AppRun& run, const std::string& marker) {
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     result.cpuSeconds = seconds(usage);
     if (cpuAtMarker >= 0) {
+        result.wallSecondsToMarker = std::chrono::duration<double>(wallAtMarker - started).count();
+        result.cpuSecondsToMarker = cpuAtMarker;
         result.cpuSecondsAfter = seconds(usage) - cpuAtMarker;
         result.wallSecondsAfter =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallAtMarker).count();

@@ -16,10 +16,12 @@ struct AppRun {
 std::string referenceApp();
 
 struct AppRunResult {
-    bool ok = false;             // started and exited with status 0
-    double peakMegabytes = 0;    // peak resident size
-    double wallSeconds = 0;      // from the start to the exit
-    double cpuSeconds = 0;       // user plus system, every thread
+    bool ok = false;                 // started and exited with status 0
+    double peakMegabytes = 0;        // peak resident size
+    double wallSeconds = 0;          // from the start to the exit
+    double cpuSeconds = 0;           // user plus system, every thread
+    double wallSecondsToMarker = 0;  // from the start until the marker file appeared
+    double cpuSecondsToMarker = 0;
     double cpuSecondsAfter = 0;  // CPU time spent after the marker file appeared
     double wallSecondsAfter = 0;
 };
