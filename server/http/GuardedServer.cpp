@@ -23,7 +23,7 @@ constexpr milliseconds kSlice{100};
 // The socket as httplib reads and writes it, with a byte budget and a deadline per request.
 class DeadlineStream : public httplib::Stream {
 public:
-    DeadlineStream(socket_t sock, const ConnectionLimits& limits, const httplib::Server& owner)
+    DeadlineStream(socket_t sock, const ConnectionLimits& limits, const GuardedServer& owner)
         : _sock(sock), _limits(limits), _owner(owner) {}
 
     void startRequest() {
@@ -36,7 +36,9 @@ public:
     bool cutOff() const { return _cutOff; }
 
     // True once the next request's first bytes are there within the keep-alive wait.
-    bool awaitNextRequest() { return buffered() || waitFor(POLLIN, Clock::now() + _limits.keepAliveIdle); }
+    bool awaitNextRequest() {
+        return buffered() || waitFor(POLLIN, Clock::now() + _limits.keepAliveIdle, true);
+    }
 
     bool is_readable() const override { return buffered() || waitFor(POLLIN, _deadline); }
     bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + _limits.writeTimeout); }
@@ -71,8 +73,9 @@ public:
 private:
     bool buffered() const { return _begin < _end; }
 
-    bool waitFor(short events, Clock::time_point until) const {
-        while (_owner.is_running()) {
+    // An idle wait (a kept connection between requests) also ends when the server stops.
+    bool waitFor(short events, Clock::time_point until, bool idle = false) const {
+        while (_owner.is_running() && !(idle && _owner.stopping())) {
             auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
             if (left.count() <= 0) return false;
             pollfd p{_sock, events, 0};
@@ -105,7 +108,7 @@ private:
 
     socket_t _sock;
     const ConnectionLimits& _limits;
-    const httplib::Server& _owner;
+    const GuardedServer& _owner;
     Clock::time_point _deadline = Clock::now();
     size_t _requestBytes = 0;
     bool _cutOff = false;
@@ -135,6 +138,11 @@ void lingerAndClose(socket_t sock) {
 
 }  // namespace
 
+void GuardedServer::stop() {
+    _stopping = true;
+    httplib::Server::stop();
+}
+
 bool GuardedServer::widenBacklog() {
     return svr_sock_ != INVALID_SOCKET && ::listen(svr_sock_, _limits.listenBacklog) == 0;
 }
@@ -144,7 +152,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     DeadlineStream stream(sock, _limits, *this);
     bool ok = true;
-    for (size_t served = 0; served < _limits.keepAliveRequests && is_running(); ++served) {
+    for (size_t served = 0; served < _limits.keepAliveRequests && is_running() && !_stopping; ++served) {
         if (served > 0 && !stream.awaitNextRequest()) break;
         stream.startRequest();
         bool closed = false;

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+
 #include "server/http/ConnectionLimits.h"
 
 namespace server {
@@ -18,10 +20,16 @@ public:
     // Call after binding: the kernel takes the new queue length for the socket already listening.
     bool widenBacklog();
 
+    // Stops listening; kept connections waiting for their next request end at once, while answers being
+    // read or written finish. (httplib counts itself running until its workers are joined.)
+    void stop();
+    bool stopping() const { return _stopping; }
+
 private:
     bool process_and_close_socket(socket_t sock) override;
 
     ConnectionLimits _limits;
+    std::atomic<bool> _stopping{false};
 };
 
 }  // namespace server

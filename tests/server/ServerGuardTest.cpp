@@ -168,4 +168,26 @@ TEST_P(ServerGuardTest, slowClientsAreDroppedAtTheirDeadlineAndCannotStarveOther
     EXPECT_EQ(dropped, kSlowClients);
 }
 
+// Stopping the server must not wait for kept connections to run out their idle time, or closing the game
+// with its embedded server would hang for as long as the client keeps its connection.
+TEST_P(ServerGuardTest, stoppingEndsKeptConnectionsThatWaitForTheirNextRequest) {
+    TestServer server("guard-stop");
+    server::ConnectionLimits limits;
+    limits.keepAliveIdle = 120s;
+    server.setLimits(limits);
+    ASSERT_TRUE(server.start());
+    RawConnection kept(server.port());
+    ASSERT_TRUE(kept.connected());
+    ASSERT_TRUE(kept.send("GET /nothing-here HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    const std::string answer = kept.readAll(500ms);
+    EXPECT_NE(answer.find("HTTP/1.1 404"), std::string::npos) << answer;
+    EXPECT_FALSE(kept.closedByServer());  // kept open for the next request
+
+    const auto before = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 60s);
+    kept.readAll(1s);
+    EXPECT_TRUE(kept.closedByServer());
+}
+
 SERVER_TEST_ON_EVERY_BACKEND(ServerGuardTest);
