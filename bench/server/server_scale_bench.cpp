@@ -7,8 +7,13 @@
 // Targets: no errors and none lost everywhere; two processes at least 1.6x the steps/s of one.
 // The PostgreSQL runs need ORVANTA_BENCH_PG, a libpq connection string of a database the bench may add
 // schemas to (they are dropped afterwards); without it only SQLite runs.
+// On one machine every process shares the same cores, so once one server process and PostgreSQL fill them
+// a second server process has nothing left to add. --server-cores N stands each server process on a
+// machine of its own: process p runs on the p-th N cores of those the bench may use, and the bench's own
+// clients on the cores after them (start PostgreSQL on cores of its own too, e.g. with taskset).
 #include <curl/curl.h>
 #include <libpq-fe.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -35,18 +40,63 @@ struct Settings {
     int clients = 200;
     int seconds = 60;
     int dbConnections = 32;
+    int serverCores = 0;   // cores of each server process's own, or 0 to share the machine
     std::string postgres;  // the cluster, or empty
 };
+
+// The cores this process may run on, in order.
+std::vector<int> allowedCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) cores.push_back(c);
+    return cores;
+}
+
+bool runOnCores(pid_t pid, const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cores) CPU_SET(c, &set);
+    return !cores.empty() && sched_setaffinity(pid, sizeof set, &set) == 0;
+}
+
+// Where each server process and the bench's clients run; every list empty when they share the machine.
+struct CoreLayout {
+    std::vector<int> server[2];
+    std::vector<int> clients;
+};
+
+CoreLayout layCores(int serverCores) {
+    CoreLayout layout;
+    const std::vector<int> cores = allowedCores();
+    const size_t each = static_cast<size_t>(serverCores);
+    if (serverCores <= 0 || cores.size() < 2 * each + 1) return layout;
+    for (size_t p = 0; p < 2; ++p)
+        layout.server[p].assign(cores.begin() + static_cast<long>(p * each),
+                                cores.begin() + static_cast<long>((p + 1) * each));
+    layout.clients.assign(cores.begin() + static_cast<long>(2 * each), cores.end());
+    return layout;
+}
+
+std::string coreList(const std::vector<int>& cores) {
+    std::string text;
+    for (int c : cores) text += (text.empty() ? "" : ",") + std::to_string(c);
+    return text;
+}
 
 // One orvanta-server process, stopped with SIGTERM when it goes.
 class ServerProcess {
 public:
-    ServerProcess(const std::vector<std::string>& args, const std::string& postgres) {
+    ServerProcess(const std::vector<std::string>& args, const std::string& postgres,
+                  const std::vector<int>& cores) {
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a bench that died
+            if (!cores.empty() && !runOnCores(0, cores)) _exit(126);
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             if (!postgres.empty()) setenv("ORVANTA_POSTGRES", postgres.c_str(), 1);
@@ -115,7 +165,8 @@ struct RunResult {
 // over the processes. It walks in windows, so that loads take turns and share the machine's ups and downs.
 class Load {
 public:
-    Load(const Settings& settings, server::StorageOptions storage, int processes, const fs::path& folder)
+    Load(const Settings& settings, server::StorageOptions storage, int processes, const fs::path& folder,
+         const CoreLayout& cores)
         : settings_(settings), storage_(std::move(storage)), tallies_(static_cast<size_t>(settings.clients)) {
         std::vector<std::string> args = {"--port",           "0",
                                          "--config",         (folder / "config.json").string(),
@@ -129,7 +180,8 @@ public:
         for (int p = 0; p < processes; ++p) {
             std::vector<std::string> own = args;
             own.insert(own.end(), {"--seed", std::to_string(p + 1)});
-            servers_.push_back(std::make_unique<ServerProcess>(own, storage_.postgresConnection));
+            servers_.push_back(
+                std::make_unique<ServerProcess>(own, storage_.postgresConnection, cores.server[p % 2]));
             if (!servers_.back()->up()) {
                 std::fprintf(stderr, "a server process did not start\n");
                 ++setupErrors_;
@@ -205,6 +257,8 @@ Settings readSettings(int argc, char** argv) {
             s.clients = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--db-connections") == 0)
             s.dbConnections = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--server-cores") == 0)
+            s.serverCores = std::max(0, std::atoi(argv[++i]));
     }
     if (const char* pg = std::getenv("ORVANTA_BENCH_PG")) s.postgres = pg;
     return s;
@@ -214,6 +268,17 @@ Settings readSettings(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Settings settings = readSettings(argc, argv);
+    const CoreLayout cores = layCores(settings.serverCores);
+    if (settings.serverCores > 0 && cores.clients.empty()) {
+        std::fprintf(stderr, "--server-cores %d: fewer than %d cores to run on\n", settings.serverCores,
+                     2 * settings.serverCores + 1);
+        return 2;
+    }
+    // Set before any thread starts, so every client thread stays off the servers' cores.
+    if (!cores.clients.empty() && !runOnCores(0, cores.clients)) {
+        std::fprintf(stderr, "cannot move the bench onto cores %s\n", coreList(cores.clients).c_str());
+        return 2;
+    }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const fs::path folder = fs::temp_directory_path() / ("bench-scale-" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -228,13 +293,19 @@ int main(int argc, char** argv) {
         "%d clients walking missions for %d s each run, %d database connections per process "
         "(load average %.2f)\n",
         settings.clients, settings.seconds, settings.dbConnections, load[0]);
+    if (cores.clients.empty())
+        std::printf("every process shares the machine's cores\n");
+    else
+        std::printf("server processes on cores %s and %s, the clients on %s\n",
+                    coreList(cores.server[0]).c_str(), coreList(cores.server[1]).c_str(),
+                    coreList(cores.clients).c_str());
     bool ok = true;
 
     // Every load is laid out first, then they walk by turns in windows of a few seconds.
     std::vector<std::pair<std::string, std::unique_ptr<Load>>> loads;
     server::StorageOptions sqlite;
     sqlite.sqlitePath = (folder / "scale.db").string();
-    loads.emplace_back("SQLite, one process", std::make_unique<Load>(settings, sqlite, 1, folder));
+    loads.emplace_back("SQLite, one process", std::make_unique<Load>(settings, sqlite, 1, folder, cores));
     std::vector<std::unique_ptr<BenchSchema>> schemas;
     if (settings.postgres.empty()) {
         std::printf("PostgreSQL runs skipped: set ORVANTA_BENCH_PG to a libpq connection string\n");
@@ -248,7 +319,7 @@ int main(int argc, char** argv) {
             pg.postgresConnection = schemas.back()->connection();
             loads.emplace_back(
                 processes == 1 ? "PostgreSQL, one process" : "PostgreSQL, two processes on one database",
-                std::make_unique<Load>(settings, pg, processes, folder));
+                std::make_unique<Load>(settings, pg, processes, folder, cores));
         }
     }
     const int windows = std::max(1, settings.seconds / 5);
