@@ -48,6 +48,8 @@ void AfterBattle::start() {
     if (!_scene->isPvp()) _scene->setStatusLobbyBarData(true);
     const DoMissionPacket* step = StaticVars::s_domissionPacket;
     if (step && step->is_levelup != 0) {
+        // The result banner has had its time; the level-up banner lands where it stood, never over it.
+        if (Node* view = _scene->getBattleView()) view->removeChildByTag(BattleScene::kTagBanner);
         UserLevelUp::Steps steps;
         steps.rebuildLists = [this] { rebuildLists(); };
         steps.showCardLevelUps = [this] { showLevelupPopup(0); };

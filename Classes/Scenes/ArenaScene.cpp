@@ -32,6 +32,7 @@ constexpr float kBattleThumbX = 46;
 constexpr float kRevengeThumbX = 48;
 const Color3B kTitleColour(245, 218, 137);
 constexpr float kRewardIconScale = 0.5f;
+constexpr float kRewardCountGap = 3;  // between a reward count and its icon
 
 const Vec2 kLeftMiddle(0, 0.5f);
 const Vec2 kMiddle(0.5f, 0.5f);
@@ -284,14 +285,18 @@ void ArenaScene::addNextWinReward(Node* texts, const Size& panel, const ArenaDai
     PopupArt::addLabel(texts, fonts::kOutline20, "NEXT WIN REWARD", Vec2(25, panel.height / 2 - 25),
                        kLeftMiddle);
     for (const NextWinReward::Icon& icon : NextWinReward::iconsFor(*StaticVars::s_arenaRewardPacket, daily)) {
+        float iconRight = icon.x;
         if (Sprite* sprite = Sprite::createWithSpriteFrameName(icon.frame)) {
             sprite->setScale(kRewardIconScale);
             sprite->setAnchorPoint(Vec2(0.5f, 0));
             sprite->setPosition(icon.x, icon.baseLine);
             texts->addChild(sprite, 2);  // beside its count, in drawing order
+            iconRight = sprite->getBoundingBox().getMaxX();
         }
-        PopupArt::addLabel(texts, fonts::kOutline20, stringf("%d", icon.count), Vec2(icon.countX, 35),
-                           kMiddle);
+        // A large count is drawn smaller rather than over its icon.
+        fitLabelWidth(PopupArt::addLabel(texts, fonts::kOutline20, stringf("%d", icon.count),
+                                         Vec2(icon.countX, 35), kMiddle),
+                      2 * (icon.countX - iconRight - kRewardCountGap));
     }
 }
 

@@ -87,6 +87,7 @@ struct PotionRow {
     float countX;
     int UserPacket::*count;
 };
+constexpr float kCountGap = 4;  // between a potion's count and what follows it on the bar
 const PotionRow kPotions[] = {
     {"c_potion_1.png", 45, 90, &UserPacket::item_1},
     {"c_potion_2.png", 160, 205, &UserPacket::item_2},
@@ -215,7 +216,8 @@ void CombinationScene::onTabShowPage(int tab) {
     addExplanation(tab);
     addListArea();
     addDetails();
-    addPotionBar();
+    // Selling takes no potions, and the sale's total stands where the potion bar would.
+    if (tab != kSell) addPotionBar();
     addActionButton(tab);
     for (const SlotRow& row : kSlotRows)
         if (row.tab == tab) addSlot(_slots.size(), row.frame, row.position, row.scale);
@@ -278,6 +280,7 @@ void CombinationScene::addExplanation(int tab) {
 void CombinationScene::addListArea() {
     _listArea = addSprite(_page, "ec_list_bg.png", Vec2(763, 297), 1);
     if (!_listArea) return;
+    _listArea->setTag(kTagListArea);
     const Size& own = _listArea->getContentSize();
     const int cards =
         StaticVars::s_dragonPacket ? static_cast<int>(StaticVars::s_dragonPacket->list.size()) : 0;
@@ -310,18 +313,24 @@ void CombinationScene::addDetails() {
 void CombinationScene::addPotionBar() {
     Sprite* bar = addSprite(_page, "ec_potion_bg.png", Vec2(763, 60), 1);
     if (!bar) return;
-    const float y = bar->getContentSize().height / 2;
+    bar->setTag(kTagPotionBar);
+    const Size& own = bar->getContentSize();
+    const float y = own.height / 2;
     const UserPacket* user = StaticVars::s_userPacket;
-    for (const PotionRow& row : kPotions) {
+    float rightEnd = own.width;  // where the room of the count being placed ends
+    for (auto row = std::rbegin(kPotions); row != std::rend(kPotions); ++row) {
         LxButton* potion = LxButton::createWithSpriteFrameName(
-            this, row.frame, [this](LxButton*) { showShop(1); }, kButtonTypeTint);
+            this, row->frame, [this](LxButton*) { showShop(1); }, kButtonTypeTint);
         if (potion) {
             potion->setScale(0.7f);
-            potion->setPosition(row.x, y);
+            potion->setPosition(row->x, y);
             bar->addChild(potion, 1);
         }
-        addLabel(bar, fonts::kOutline33, stringf("%d", user ? user->*row.count : 0), Vec2(row.countX, y),
-                 Vec2(0, 0.5f));
+        // A large count is drawn smaller rather than run into the next potion or off the bar.
+        fitLabelWidth(addLabel(bar, fonts::kOutline33, stringf("%d", user ? user->*row->count : 0),
+                               Vec2(row->countX, y), Vec2(0, 0.5f)),
+                      rightEnd - row->countX - kCountGap);
+        rightEnd = potion ? row->x - potion->getContentSize().width * potion->getScale() / 2 : row->x;
     }
 }
 

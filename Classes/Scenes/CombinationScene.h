@@ -48,9 +48,11 @@ public:
         kTagRestorePopup = 132,
         kTagCardList = 140,
         kTagCandidateList = 141,
+        kTagListArea = 142,
         kTagActionButton = 150,
         kTagUpButton = 151,
         kTagDownButton = 152,
+        kTagPotionBar = 153,
         kTagSlot = 160,  // + slot index: 0 the base, then the ingredients
         kTagBanner = 170,
     };

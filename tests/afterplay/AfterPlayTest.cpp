@@ -28,6 +28,7 @@
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/afterplay/Sounds.h"
 #include "tests/lobby/CardStage.h"
+#include "tests/support/LayoutBoxes.h"
 #include "tests/support/SceneHarness.h"
 
 using namespace engine;
@@ -325,6 +326,48 @@ TEST_F(AfterPlayTest, ACoinsPopupSpreadsItsCountsWider) {
     ASSERT_NE(nullptr, view);
     EXPECT_FLOAT_EQ(118, harness.findLabel("1,500", view)->getPositionX());
     EXPECT_FLOAT_EQ(298, harness.findLabel("1,620", view)->getPositionX());
+}
+
+// However large the counts, each stays on the bottom strip, clear of the bag, the arrow and the other
+// count, and the title stays clear of the item's name plate.
+TEST_F(AfterPlayTest, AnItemPopupKeepsItsTextsOnTheirPlatesAndApart) {
+    const struct {
+        RewardKind kind;
+        int gain, total;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {RewardKind::kCoins, 400, 100400, "100,000", "100,400"},
+        {RewardKind::kCoins, 250000, 10250000, "10,000,000", "10,250,000"},
+        {RewardKind::kItem5, 12, 112, "100", "112"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        LobbyPopupView* view =
+            ItemPopup::show(layer, RewardTable::entry(c.kind, c.gain, c.total, true), nullptr);
+        ASSERT_NE(nullptr, view);
+        Label* before = harness.findLabel(c.before, view);
+        Label* after = harness.findLabel(c.after, view);
+        ASSERT_TRUE(before && after);
+        Node* strip = before->getParent();
+        ASSERT_EQ(strip, after->getParent());
+        const Rect beforeBox = layout::worldBox(before), afterBox = layout::worldBox(after);
+        for (const Rect& count : {beforeBox, afterBox})
+            EXPECT_TRUE(layout::inside(count, layout::worldBox(strip), 0)) << layout::describe(count);
+        EXPECT_FALSE(layout::overlap(beforeBox, afterBox, 0));
+        for (Node* piece : strip->getChildren()) {
+            if (dynamic_cast<Label*>(piece)) continue;  // the bag and the arrow
+            for (const Label* count : {before, after})
+                EXPECT_FALSE(layout::overlap(layout::worldBox(count), layout::worldBox(piece), 0))
+                    << layout::describe(count) << " over " << layout::describe(piece);
+        }
+        Label* title = harness.findLabel("Item Received", view);
+        Label* name = harness.findLabel(RewardTable::entry(c.kind, c.gain, c.total, true).name, view);
+        ASSERT_TRUE(title && name);
+        EXPECT_FALSE(layout::overlap(layout::worldBox(title), layout::worldBox(name->getParent())))
+            << layout::describe(title) << " over the name plate " << layout::describe(name->getParent());
+        view->removeFromParentAndCleanup(true);
+    }
 }
 
 // The player's level-up: banner, "Level up", then what the level opens.

@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "libs/LxLib/ui/LxButton.h"
 #include "tests/arena/ArenaStage.h"
+#include "tests/support/LayoutBoxes.h"
 
 using namespace engine;
 
@@ -204,6 +205,50 @@ TEST_F(ArenaSceneTest, TheNextWinRewardShowsStreakItemsOnlyWhenTheNextWinComplet
         EXPECT_NE(harness.findLabel("NEXT WIN REWARD"), nullptr);
         EXPECT_EQ(harness.findLabel("WIN : 3") != nullptr, c.reward.withDaily);
         EXPECT_EQ(harness.findLabel("WIN STREAK : 2") != nullptr, c.reward.withDaily);
+    }
+}
+
+// The day's record and the next reward, all shown at once with large numbers, stay on the panel without a
+// text running into another or into a reward icon; the title stays on its ribbon.
+TEST_F(ArenaSceneTest, TheDailyPanelKeepsEveryTextOnItAndApart) {
+    DailyAndReward full;
+    full.dailyStreak = 2;
+    full.rewardStreak = 3;
+    full.coins = 100000;
+    full.bronze = 12;
+    full.battlePotions = 30;
+    server.reply("tournament/get_arena_list", listAnswer({{501, "Rival"}}, {}, full));
+    ArenaScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    Node* texts = dailyTexts();
+    ASSERT_NE(texts, nullptr);
+    std::vector<Label*> labels;
+    std::vector<Sprite*> pictures;
+    for (Node* child : texts->getChildren()) {
+        if (auto* label = dynamic_cast<Label*>(child)) labels.push_back(label);
+        if (auto* picture = dynamic_cast<Sprite*>(child)) pictures.push_back(picture);
+    }
+    ASSERT_EQ(labels.size(), 8u) << "title, win, lose, streak, reward line and three counts";
+    ASSERT_EQ(pictures.size(), 4u) << "the ribbon and three reward icons";
+    Sprite* ribbon = pictures.front();
+    constexpr float kLineLeading = 5;  // a label's line reaches this far beyond its letters
+    const Rect panel = layout::worldBox(texts->getParent());
+    for (Label* label : labels) {
+        EXPECT_TRUE(layout::inside(layout::worldBox(label), panel)) << layout::describe(label);
+        for (Label* other : labels) {
+            if (other != label) {
+                EXPECT_FALSE(layout::overlap(layout::worldBox(label), layout::worldBox(other)))
+                    << layout::describe(label) << " over " << layout::describe(other);
+            }
+        }
+        if (label->getString() == "DAILY RESULT") {
+            EXPECT_TRUE(layout::inside(layout::worldBox(label), layout::worldBox(ribbon), kLineLeading))
+                << layout::describe(label);
+            continue;
+        }
+        for (Sprite* picture : pictures)
+            EXPECT_FALSE(layout::overlap(layout::worldBox(label), layout::worldBox(picture)))
+                << layout::describe(label) << " over " << layout::describe(picture);
     }
 }
 

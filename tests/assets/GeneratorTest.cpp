@@ -57,6 +57,35 @@ TEST(Generator, MakesCardFramesFromTheCatalogue) {
     EXPECT_EQ(bare.find("_0.png"), std::string::npos);
 }
 
+// A squeezed font stands in for a narrower face: every advance and picture shrinks to its share, the line
+// height stays.
+TEST(Generator, AFontsWidthShareNarrowsItsGlyphsAndKeepsItsLineHeight) {
+    std::string scratch = freshTempDir("narrow");
+    std::string manifest = writeScratch(scratch, "manifest",
+                                        "font fonts/Wide_30.fnt 30 bold outline=2\n"
+                                        "font fonts/Narrow_30.fnt 30 bold outline=2 width=75\n");
+    std::string errors;
+    ASSERT_EQ(runAssetgen(manifest, "", scratch + "/pack", errors), 0) << errors;
+    auto field = [](const std::string& text, const std::string& line, const std::string& key) {
+        size_t at = text.find(line);
+        if (at == std::string::npos) return -1;
+        size_t value = text.find(" " + key + "=", at);
+        return value == std::string::npos ? -1 : std::atoi(text.c_str() + value + key.size() + 2);
+    };
+    const std::string wide = readTextFile(scratch + "/pack/fonts/Wide_30.fnt");
+    const std::string narrow = readTextFile(scratch + "/pack/fonts/Narrow_30.fnt");
+    EXPECT_EQ(field(wide, "common ", "lineHeight"), field(narrow, "common ", "lineHeight"));
+    for (const char* glyph : {"char id=87 ", "char id=105 ", "char id=109 "}) {  // W, i, m
+        SCOPED_TRACE(glyph);
+        const int wideAdvance = field(wide, glyph, "xadvance") - 2,
+                  narrowAdvance = field(narrow, glyph, "xadvance") - 2;
+        ASSERT_GT(wideAdvance, 0);
+        EXPECT_NEAR(narrowAdvance, wideAdvance * 0.75, 1.0);
+        EXPECT_NEAR(field(narrow, glyph, "width"), field(wide, glyph, "width") * 0.75, 1.0);
+        EXPECT_EQ(field(narrow, glyph, "height"), field(wide, glyph, "height"));
+    }
+}
+
 TEST(Generator, RemovesWhatTheManifestNoLongerListsAndKeepsTheRest) {
     std::string scratch = freshTempDir("incremental");
     std::string pack = scratch + "/pack";

@@ -112,6 +112,8 @@ TEST(Manifest, RefusesBrokenLinesWithTheirLineNumber) {
         {"image a.png 10x10 style=sparkle", "manifest:1: unknown option \"style=sparkle\""},
         {"ttf \"fonts/a.ttf regular", "manifest:1: unclosed quote"},
         {"font fonts/a.fnt 25 italic", "manifest:1: font NAME.fnt SIZE regular|bold"},
+        {"font fonts/a.fnt 25 bold width=40", "manifest:1: bad option \"width=40\""},
+        {"font fonts/a.fnt 25 bold outline=2 width=101", "manifest:1: bad option \"width=101\""},
         {"particle p.plist wobble=3", "manifest:1: unknown particle key \"wobble\""},
         {"particle p.plist start=300,0,0,255", "manifest:1: bad number \"300\" in \"start\""},
         {"particle p.plist gravity=1", "manifest:1: \"gravity\" needs 2 comma-separated numbers"},

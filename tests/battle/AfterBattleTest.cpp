@@ -98,6 +98,42 @@ TEST_F(AfterBattleTest, OnlyALostChallengeOffersTheBlackList) {
     }
 }
 
+TEST_F(AfterBattleTest, ALostBattleThatLevelsThePlayerUpShowsItsBannerAndTheLevelUpBannerOneAfterTheOther) {
+    const struct {
+        int mode;
+        const char* answer;  // to the black-list offer, when there is one
+    } cases[] = {{3, nullptr}, {-1, nullptr}, {0, "NO"}, {-2, "NO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        setUser(12);
+        setDeck({{1}});
+        setBattle({{1}}, {}, 0)->is_levelup = 1;
+        BattleScene* scene = open(c.mode);
+        ASSERT_NE(nullptr, scene);
+        ASSERT_TRUE(replayToResult());
+        Node* view = scene->getBattleView();
+        // From the result on: the loss, the offer when there is one, then the player's level-up.
+        bool resultSeen = false, levelUpSeen = false, answered = !c.answer;
+        for (float t = 0; t < 2.1f + LevelUpBanner::kSecondsToNextStep + 1.0f; t += 1.0f / 60) {
+            if (!answered && shows(AfterBattle::kBlackListTitle)) {
+                ASSERT_TRUE(press(c.answer));
+                answered = true;
+            }
+            const bool result = view->getChildByTag(BattleScene::kTagBanner) != nullptr;
+            const bool levelUp = view->getChildByTag(LevelUpBanner::kTag) != nullptr;
+            ASSERT_FALSE(result && levelUp) << "both banners on screen at " << t << " s";
+            ASSERT_FALSE(result && levelUpSeen) << "the loss came back after the level-up";
+            resultSeen = resultSeen || result;
+            levelUpSeen = levelUpSeen || levelUp;
+            harness.frame();
+        }
+        EXPECT_TRUE(resultSeen);
+        EXPECT_TRUE(levelUpSeen);
+        EXPECT_EQ("Level up/Recharged Energy Points!\nBattle Points!", popupText());
+        drainRequests();
+    }
+}
+
 TEST_F(AfterBattleTest, NoOnTheOfferSendsNothingAndLeavesForTheArena) {
     setDeck({{1}});
     setBattle({{1}}, {}, 0);

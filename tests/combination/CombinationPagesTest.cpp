@@ -1,9 +1,12 @@
 // The pages of the combination scene: what each offers, what a touch chooses and how many potions it
 // asks for.
+#include "Classes/Combination/CombinationRules.h"
 #include "Classes/Common/SheetUses.h"
 #include "Classes/Scenes/LobbyScene.h"
 #include "engine/scene/ProgressTimer.h"
+#include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/combination/CombinationStage.h"
+#include "tests/support/LayoutBoxes.h"
 
 using namespace engine;
 
@@ -216,6 +219,69 @@ TEST_F(CombinationTest, theSalePageTogglesCardsAndShowsTheLastOneLeft) {
     EXPECT_EQ(slotId(0), 0);
     EXPECT_NE(harness.findLabel("value : 0"), nullptr);
     EXPECT_NE(harness.findLabel("1/20"), nullptr);
+}
+
+// Every label drawn under the node, in tree order.
+void collectLabels(Node* node, std::vector<Label*>& labels) {
+    // A list's rows are clipped to it and scroll; they are no part of the page's fixed layout.
+    if (!node || !node->isVisible() || dynamic_cast<LxScrollView*>(node)) return;
+    if (auto* label = dynamic_cast<Label*>(node)) labels.push_back(label);
+    for (Node* child : node->getChildren()) collectLabels(child, labels);
+}
+
+// The counts that run beside the list and the potions stay on their plates, whatever their size: the
+// card count inside its list area and clear of the potion bar, every potion count on the bar and clear of
+// the potions, and on the Sell page the sale's total clear of every other text of the page.
+TEST_F(CombinationTest, theCountsOfEveryPageStayOnTheirPlatesAndClearOfEachOther) {
+    std::vector<Card> cards;
+    for (int id = 1; id <= 12; ++id) cards.push_back({id});
+    setCards(cards);
+    setUser(12345);
+    for (int tab = 1; tab <= 4; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        CombinationScene* page = open(tab);
+        ASSERT_NE(page, nullptr);
+        Node* listArea = page->getPage()->getChildByTag(CombinationScene::kTagListArea);
+        ASSERT_NE(listArea, nullptr);
+        Label* cardCount = harness.findLabel("12/50");
+        ASSERT_NE(cardCount, nullptr);
+        EXPECT_TRUE(layout::inside(layout::worldBox(cardCount), layout::worldBox(listArea)))
+            << layout::describe(cardCount);
+        Node* bar = page->getPage()->getChildByTag(CombinationScene::kTagPotionBar);
+        if (tab == CombinationRules::kSell) {
+            EXPECT_EQ(bar, nullptr) << "selling takes no potions";
+            Label* total = harness.findLabel("values : 0");
+            ASSERT_NE(total, nullptr);
+            EXPECT_TRUE(layout::inside(layout::worldBox(total), layout::worldBox(page->getPage())))
+                << layout::describe(total);
+            std::vector<Label*> labels;
+            collectLabels(page->getPage(), labels);
+            for (Label* other : labels) {
+                if (other == total) continue;
+                EXPECT_FALSE(layout::overlap(layout::worldBox(total), layout::worldBox(other)))
+                    << layout::describe(total) << " over " << layout::describe(other);
+            }
+        } else {
+            ASSERT_NE(bar, nullptr);
+            EXPECT_FALSE(layout::overlap(layout::worldBox(cardCount), layout::worldBox(bar)))
+                << layout::describe(cardCount) << " under the potion bar " << layout::describe(bar);
+            std::vector<Label*> counts;
+            collectLabels(bar, counts);
+            ASSERT_EQ(counts.size(), 3u);
+            for (Label* count : counts) {
+                EXPECT_EQ(count->getString(), "12345");
+                EXPECT_TRUE(layout::inside(layout::worldBox(count), layout::worldBox(bar)))
+                    << layout::describe(count);
+                for (Node* potion : bar->getChildren()) {
+                    if (dynamic_cast<LxButton*>(potion)) {
+                        EXPECT_FALSE(layout::overlap(layout::worldBox(count), layout::worldBox(potion)))
+                            << layout::describe(count) << " over a potion";
+                    }
+                }
+            }
+        }
+        drainRequests();
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "libs/LxLib/ui/LxButton.h"
 #include "libs/LxLib/ui/LxScrollView.h"
 #include "tests/shop/ShopStage.h"
+#include "tests/support/LayoutBoxes.h"
 #include "tests/support/ScriptedHost.h"
 
 using namespace engine;
@@ -87,6 +88,31 @@ TEST_F(ShopTest, OpensOnTheAskedTabWithTheInventoryStripOnlyOnPotions) {
         EXPECT_FLOAT_EQ(1.0f, shop->getFrame()->getScale());
         shop->close();
         EXPECT_FALSE(StaticVars::s_isShowShop);
+    }
+}
+
+// The strip's title wraps between its words, never inside one, and stays on the strip left of the first
+// potion; every count stays on its badge's row without running into the next potion.
+TEST_F(ShopTest, TheInventoryStripKeepsItsTitleWholeAndItsTextsApart) {
+    ShopView* shop = openShop(1);
+    ASSERT_NE(nullptr, shop);
+    Label* title = harness.findLabel("Current Inventory", shop);
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(2, title->getStringNumLines()) << "one line a word";
+    const Rect titleBox = layout::worldBox(title);
+    EXPECT_TRUE(layout::inside(titleBox, layout::worldBox(shop->getStrip()))) << layout::describe(title);
+    for (int potion = 0; potion < 5; ++potion) {
+        SCOPED_TRACE(potion);
+        EXPECT_FALSE(layout::overlap(titleBox, layout::worldBox(shop->getPotionButton(potion))))
+            << layout::describe(title);
+        Label* count = shop->getCountLabel(potion);
+        ASSERT_NE(nullptr, count);
+        EXPECT_FALSE(layout::overlap(titleBox, layout::worldBox(count)));
+        if (potion + 1 < 5) {
+            EXPECT_FALSE(
+                layout::overlap(layout::worldBox(count), layout::worldBox(shop->getPotionButton(potion + 1))))
+                << layout::describe(count);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -60,6 +62,20 @@ SurfacePtr renderGlyph(TTF_Font* fill, TTF_Font* outline, int border, Uint32 id)
     return cell;
 }
 
+// The cell drawn narrower by the factor, keeping its height; factor 1 gives the cell back.
+SurfacePtr squeeze(SurfacePtr cell, float factor) {
+    if (!cell || factor >= 1.0f) return cell;
+    const int width = std::max(1, static_cast<int>(std::lround(cell->w * factor)));
+    SurfacePtr narrow(SDL_CreateRGBSurfaceWithFormat(0, width, cell->h, 32, SDL_PIXELFORMAT_RGBA32),
+                      SDL_FreeSurface);
+    if (!narrow || SDL_SoftStretchLinear(cell.get(), nullptr, narrow.get(), nullptr) != 0) return cell;
+    return narrow;
+}
+
+int scaled(int length, float factor) {
+    return static_cast<int>(std::lround(length * factor));
+}
+
 std::string inQuotes(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -79,6 +95,7 @@ bool writeBitmapFont(const BitmapFont& font, const std::string& fontPath, const 
         TTF_SetFontOutline(outline.get(), font.outline);
     }
 
+    const float widthFactor = font.widthPercent / 100.0f;
     std::vector<Glyph> glyphs;
     std::vector<PackedRect> sizes;
     for (Uint32 id = kFirstChar; id <= kLastChar; ++id) {
@@ -86,7 +103,9 @@ bool writeBitmapFont(const BitmapFont& font, const std::string& fontPath, const 
         glyph.id = id;
         int minX = 0, maxX = 0, minY = 0, maxY = 0;
         TTF_GlyphMetrics32(fill.get(), id, &minX, &maxX, &minY, &maxY, &glyph.advance);
-        if (id != ' ') glyph.cell = renderGlyph(fill.get(), outline.get(), font.outline, id);
+        glyph.advance = scaled(glyph.advance, widthFactor);
+        if (id != ' ')
+            glyph.cell = squeeze(renderGlyph(fill.get(), outline.get(), font.outline, id), widthFactor);
         sizes.push_back({0, 0, glyph.cell ? glyph.cell->w : 0, glyph.cell ? glyph.cell->h : 0});
         glyphs.push_back(std::move(glyph));
     }
@@ -130,7 +149,7 @@ bool writeBitmapFont(const BitmapFont& font, const std::string& fontPath, const 
     std::vector<std::string> kernings;
     for (Uint32 first = kFirstChar; first <= kLastChar; ++first) {
         for (Uint32 second = kFirstChar; second <= kLastChar; ++second) {
-            int amount = TTF_GetFontKerningSizeGlyphs32(fill.get(), first, second);
+            int amount = scaled(TTF_GetFontKerningSizeGlyphs32(fill.get(), first, second), widthFactor);
             if (amount != 0) {
                 kernings.push_back("kerning first=" + std::to_string(first) + " second=" +
                                    std::to_string(second) + " amount=" + std::to_string(amount) + "\n");

@@ -239,27 +239,35 @@ private:
         _result.manifest.cardSheets.push_back(cards);
     }
 
-    // font NAME.fnt SIZE FACE [outline=N]
+    // font NAME.fnt SIZE FACE [outline=N] [width=P]
     void parseFont(const std::vector<std::string>& words) {
         BitmapFont font;
         font.line = _line;
-        if (words.size() < 4 || words.size() > 5 || !endsWith(words[1], ".fnt") ||
+        if (words.size() < 4 || words.size() > 6 || !endsWith(words[1], ".fnt") ||
             !parseInt(words[2], font.size) || font.size < 6 || font.size > 128 ||
             (words[3] != "bold" && words[3] != "regular")) {
-            fail("font NAME.fnt SIZE regular|bold [outline=N]");
+            fail("font NAME.fnt SIZE regular|bold [outline=N] [width=P]");
             return;
         }
         font.name = words[1];
         font.page = replaceExtension(font.name, ".png");
         font.bold = words[3] == "bold";
-        if (words.size() == 5) {
-            if (words[4].rfind("outline=", 0) != 0 || !parseInt(words[4].substr(8), font.outline) ||
-                font.outline > 8) {
-                fail("bad option \"" + words[4] + "\"");
+        for (size_t i = 4; i < words.size(); ++i) {
+            if (!parseFontOption(words[i], font)) {
+                fail("bad option \"" + words[i] + "\"");
                 return;
             }
         }
         _result.manifest.fonts.push_back(font);
+    }
+
+    static bool parseFontOption(const std::string& word, BitmapFont& font) {
+        if (word.rfind("outline=", 0) == 0)
+            return parseInt(word.substr(8), font.outline) && font.outline >= 0 && font.outline <= 8;
+        if (word.rfind("width=", 0) == 0)
+            return parseInt(word.substr(6), font.widthPercent) && font.widthPercent >= 50 &&
+                   font.widthPercent <= 100;
+        return false;
     }
 
     void parseTrueType(const std::vector<std::string>& words) {

@@ -47,6 +47,8 @@ struct BitmapFont {
     int size = 0;
     bool bold = false;
     int outline = 0;
+    int widthPercent =
+        100;  // glyphs squeezed to this share of the face's width, to stand in for a narrower face
     int line = 0;
 };
 
