@@ -76,7 +76,11 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    _writablePath = withTrailingSlash(path);
+    // Kept as a full path: a relative one would be looked up under the search paths, so files written
+    // there could not be found again.
+    std::error_code ec;
+    const fs::path full = path.empty() ? fs::path() : fs::absolute(path, ec);
+    _writablePath = withTrailingSlash(ec ? path : full.string());
 }
 
 bool FileUtils::readBytes(const std::string& filename, std::string& out) const {

@@ -133,6 +133,21 @@ TEST_F(FileUtilsTest, WritablePathIsMadeOnDemandAndEndsWithSlash) {
     _fu->setWritablePath("");
 }
 
+TEST_F(FileUtilsTest, ARelativeWritablePathStillFindsWhatWasWrittenThere) {
+    const fs::path saved = fs::current_path();
+    fs::current_path(_dir);
+    _fu->setSearchPaths({_dir + "assets/"});
+    _fu->setWritablePath("data");
+    const std::string kept = _fu->getWritablePath() + "device_id";
+    const bool written = _fu->writeStringToFile("abc", kept);
+    fs::current_path(saved);  // the name stays good wherever the process goes meanwhile
+    EXPECT_TRUE(written);
+    EXPECT_EQ(_fu->getWritablePath(), _dir + "data/");
+    EXPECT_TRUE(_fu->isFileExist(kept));
+    EXPECT_EQ(_fu->getStringFromFile(kept), "abc");
+    _fu->setWritablePath("");
+}
+
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsTheEnvironment) {
     auto saveEnv = [](const char* name) {
         const char* value = std::getenv(name);
