@@ -1,7 +1,10 @@
-// CPU of a window resting in the lobby, in cores, measured on the app from outside: a player is made first
-// (offscreen), then the app opens a window on SDL's offscreen video driver (software drawing) and stays in
-// the lobby. Beside it, raw SDL on the same driver: a window redrawing one full picture 60 times a second,
-// and a window that only waits for events (the floor). Target: the idle lobby at most 0.05 cores.
+// CPU of a window resting in the game, in cores, measured on the app from outside: a player is made first
+// (offscreen), then the app opens a window on SDL's offscreen video driver (software drawing) and is left
+// alone. Two places: the world map, where nothing moves once it has come in, so the app should present
+// nothing and sleep (target: at most 0.05 cores); and the lobby, whose floor light turns for ever under the
+// deck slots, so every frame repaints that band in software and its figure is the price of that light.
+// Beside them, raw SDL on the same driver: a window redrawing one full picture 60 times a second, and a
+// window that only waits for events (the floor).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -21,7 +24,17 @@ std::string script(const char* name) {
     return std::string(ORVANTA_BENCH_SCRIPTS) + "/" + name;
 }
 
-void BM_IdleLobbyWindow(benchmark::State& state, const std::string& program) {
+// Where the app is left alone, after the script that takes it there has written the marker.
+struct RestingPlace {
+    const char* name;
+    const char* script;
+};
+const RestingPlace kPlaces[] = {
+    {"BM_RestingWorldMapWindow", "idle_world.txt"},
+    {"BM_IdleLobbyWindow", "idle.txt"},
+};
+
+void BM_RestingWindow(benchmark::State& state, const std::string& program, const char* placeScript) {
     const std::string folder = freshFolder("idle");
     AppRun setup;
     setup.args = {"--data-dir",    folder + "/data",  "--script",     script("lobby.txt"),
@@ -36,8 +49,8 @@ void BM_IdleLobbyWindow(benchmark::State& state, const std::string& program) {
         AppRun idle;
         idle.program = program;
         idle.window = true;
-        idle.args = {"--data-dir",       folder + "/data", "--script",
-                     script("idle.txt"), "--screenshots",  folder + "/shots"};
+        idle.args = {"--data-dir",        folder + "/data", "--script",
+                     script(placeScript), "--screenshots",  folder + "/shots"};
         result = runApp(idle, folder + "/shots/ready.json");
         if (!result.ok) {
             state.SkipWithError("the idle run failed");
@@ -50,12 +63,14 @@ void BM_IdleLobbyWindow(benchmark::State& state, const std::string& program) {
 }
 // This build, and the reference build beside it when one is given.
 const int kRegistered = [] {
-    for (const std::string& program : {std::string(ORVANTA_APP), referenceApp()}) {
-        if (program.empty()) continue;
-        const char* name = program == ORVANTA_APP ? "BM_IdleLobbyWindow" : "BM_IdleLobbyWindow/reference";
-        benchmark::RegisterBenchmark(name, BM_IdleLobbyWindow, program)
-            ->Iterations(1)
-            ->Unit(benchmark::kSecond);
+    for (const RestingPlace& place : kPlaces) {
+        for (const std::string& program : {std::string(ORVANTA_APP), referenceApp()}) {
+            if (program.empty()) continue;
+            const std::string name = std::string(place.name) + (program == ORVANTA_APP ? "" : "/reference");
+            benchmark::RegisterBenchmark(name.c_str(), BM_RestingWindow, program, place.script)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+        }
     }
     return 0;
 }();
