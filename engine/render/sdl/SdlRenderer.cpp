@@ -23,8 +23,14 @@ struct SdlRenderer::TextureEntry {
 
 namespace {
 
+// Two triangles on the diagonal from bottom-left to top-right: SDL's software renderer rasterises these.
 constexpr int kQuadTriangles[6] = {QuadCommand::kBottomLeft, QuadCommand::kBottomRight,
                                    QuadCommand::kTopRight,   QuadCommand::kBottomLeft,
+                                   QuadCommand::kTopRight,   QuadCommand::kTopLeft};
+// Split on the other diagonal, from bottom-right to top-left, SDL's software renderer recognises an
+// axis-aligned quad and blits it, about fifteen times faster than rasterising it.
+constexpr int kBlitTriangles[6] = {QuadCommand::kBottomLeft, QuadCommand::kBottomRight,
+                                   QuadCommand::kTopLeft,    QuadCommand::kBottomRight,
                                    QuadCommand::kTopRight,   QuadCommand::kTopLeft};
 
 // SDL's software renderer draws an axis-aligned quad as a blit, and gets it wrong when the picture on it
@@ -52,6 +58,24 @@ constexpr float kSoftwareTile = 256;
 int softwareTiles(const QuadVertex (&vertices)[4], int corner) {
     const Vec2 edge = vertices[corner].position - vertices[QuadCommand::kBottomLeft].position;
     return std::max(1, static_cast<int>(std::ceil(edge.length() / kSoftwareTile)));
+}
+
+// True for an upright quad showing its picture upright at one texel per pixel, as a flat colour always
+// is. SDL's blit of such a quad gives the same pixels however it is clipped, so painting only the damage
+// matches painting the whole frame; a stretched blit does not (its clipped part is scaled on its own), so
+// stretched quads stay rasterised.
+bool blitsExactly(const QuadVertex (&v)[4], const Texture2D* texture) {
+    constexpr float kEps = 0.01f;
+    const QuadVertex& bl = v[QuadCommand::kBottomLeft];
+    const QuadVertex& br = v[QuadCommand::kBottomRight];
+    const QuadVertex& tl = v[QuadCommand::kTopLeft];
+    const Vec2 across = br.position - bl.position, up = tl.position - bl.position;
+    if (std::fabs(across.y) > kEps || std::fabs(up.x) > kEps || across.x <= 0 || up.y <= 0) return false;
+    if (!texture) return true;
+    const Vec2 uvAcross = br.texCoord - bl.texCoord, uvUp = tl.texCoord - bl.texCoord;
+    if (std::fabs(uvAcross.y) > 1e-6f || std::fabs(uvUp.x) > 1e-6f) return false;
+    return std::fabs(uvAcross.x * texture->getPixelsWide() - across.x) < kEps &&
+           std::fabs(-uvUp.y * texture->getPixelsHigh() - up.y) < kEps;
 }
 
 // The point at (s, t) of the quad, 0..1 from its bottom-left corner across and up.
@@ -443,12 +467,17 @@ SDL_BlendMode SdlRenderer::blendFor(const Gathered& quad) {
 
 void SdlRenderer::paintQuad(const Gathered& quad, SDL_Texture* sdlTexture) {
     const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    const bool fan = _softwareGeometry && needsTriangleFan(quad.vertices);
+    Split split = Split::kTriangles;
+    if (_softwareGeometry && needsTriangleFan(quad.vertices)) {
+        split = Split::kFan;
+    } else if (_softwareGeometry && blitsExactly(quad.vertices, quad.entry ? quad.entry->texture : nullptr)) {
+        split = Split::kBlit;
+    }
     const bool tiled = _softwareGeometry && sdlTexture;
     const int across = tiled ? softwareTiles(quad.vertices, QuadCommand::kBottomRight) : 1;
     const int up = tiled ? softwareTiles(quad.vertices, QuadCommand::kTopLeft) : 1;
     if (across == 1 && up == 1) {
-        appendQuad(quad.vertices, color, fan);
+        appendQuad(quad.vertices, color, split);
         return;
     }
     for (int row = 0; row < up; ++row) {
@@ -458,19 +487,19 @@ void SdlRenderer::paintQuad(const Gathered& quad, SDL_Texture* sdlTexture) {
             const float t0 = static_cast<float>(row) / up, t1 = static_cast<float>(row + 1) / up;
             const QuadVertex tile[4] = {pointOf(quad.vertices, s0, t0), pointOf(quad.vertices, s1, t0),
                                         pointOf(quad.vertices, s1, t1), pointOf(quad.vertices, s0, t1)};
-            appendQuad(tile, color, fan);
+            appendQuad(tile, color, split);
         }
     }
 }
 
-void SdlRenderer::appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, bool fan) {
+void SdlRenderer::appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, Split split) {
     const int base = static_cast<int>(_vertices.size());
     const float height = static_cast<float>(_height);
     for (const QuadVertex& v : corners) {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{v.position.x, height - v.position.y}, color,
                                        SDL_FPoint{clampUnit(v.texCoord.x), clampUnit(v.texCoord.y)}});
     }
-    if (fan) {
+    if (split == Split::kFan) {
         Vec2 centre, uv;
         for (const QuadVertex& v : corners) centre += v.position * 0.25f, uv += v.texCoord * 0.25f;
         _vertices.push_back(SDL_Vertex{SDL_FPoint{centre.x, height - centre.y}, color,
@@ -478,7 +507,8 @@ void SdlRenderer::appendQuad(const QuadVertex (&corners)[4], const SDL_Color& co
         for (int corner : kFanTriangles) _indices.push_back(base + corner);
         return;
     }
-    for (int corner : kQuadTriangles) _indices.push_back(base + corner);
+    for (int corner : split == Split::kBlit ? kBlitTriangles : kQuadTriangles)
+        _indices.push_back(base + corner);
 }
 
 // SDL refuses a whole batch when one texture coordinate leaves 0..1, which a frame rectangle reaching
@@ -555,15 +585,30 @@ void SdlRenderer::applyClip(const SDL_Rect* clip) {
 SDL_Surface* SdlRenderer::readPixels() {
     flush();
     SDL_RenderFlush(_renderer);
-    if (_surface) return SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!copy) return nullptr;
-    SDL_Rect* whole = nullptr;
-    if (SDL_RenderReadPixels(_renderer, whole, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) != 0) {
-        SDL_FreeSurface(copy);
-        return nullptr;
+    SDL_Surface* copy = nullptr;
+    if (_surface) {
+        copy = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_RGBA32, 0);
+    } else {
+        copy = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (copy &&
+            SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch)) {
+            SDL_FreeSurface(copy);
+            copy = nullptr;
+        }
     }
+    if (copy) makeOpaque(copy);
     return copy;
+}
+
+// A frame is what a screen shows, which has no see-through pixels; blending leaves the frame's own alpha
+// a little short of full in places (SDL's blits round it), which a screenshot must not keep.
+void SdlRenderer::makeOpaque(SDL_Surface* frame) {
+    if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) return;
+    for (int y = 0; y < frame->h; ++y) {
+        auto* row = static_cast<Uint8*>(frame->pixels) + static_cast<ptrdiff_t>(y) * frame->pitch;
+        for (int x = 0; x < frame->w; ++x) row[4 * x + 3] = 255;  // RGBA32: alpha is the fourth byte
+    }
+    if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {

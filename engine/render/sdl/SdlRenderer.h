@@ -44,7 +44,8 @@ public:
     void addCustomCommand(const Node* node, const std::function<void()>& func) override;
     bool saveScreenshot(const std::string& path) override;
 
-    // A copy of the frame drawn so far (RGBA32, top row first); the caller frees it. Null on failure.
+    // A copy of the frame drawn so far (RGBA32, top row first, every pixel opaque); the caller frees it.
+    // Null on failure.
     SDL_Surface* readPixels();
     // Paints the quads gathered so far; custom commands that draw with SDL directly call this first
     // (such a frame, and the one after it, is painted whole).
@@ -88,6 +89,7 @@ private:
     void updateClip();
     void applyClip(const SDL_Rect* clip);
     static float clampUnit(float value);
+    static void makeOpaque(SDL_Surface* frame);
     SDL_Rect boundsOf(const QuadCommand& quad) const;
     // Where this frame differs from the last painted one; the whole frame when they cannot be matched.
     SDL_Rect findDamage();
@@ -98,8 +100,10 @@ private:
     static SDL_BlendMode blendFor(const Gathered& quad);
     void present();
     static int watchWindow(void* self, SDL_Event* event);
-    // Adds one quad's vertices and triangles (four around the centre with `fan`) to the batch.
-    void appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, bool fan);
+    // How a quad goes to SDL as triangles: rasterised, as SDL's blit, or as four around the centre.
+    enum class Split { kTriangles, kBlit, kFan };
+    // Adds one quad's vertices and triangles to the batch.
+    void appendQuad(const QuadVertex (&corners)[4], const SDL_Color& color, Split split);
     int batchQuads() const;
     void sendBatch();
     void forget(TextureEntry* entry);
