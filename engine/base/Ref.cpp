@@ -1,25 +1,17 @@
 #include "engine/base/Ref.h"
 
-#include <cassert>
-
 #include "engine/base/AutoreleasePool.h"
 
 namespace engine {
 
 std::atomic<long> Ref::s_liveCount{0};
 
-Ref::Ref() { ++s_liveCount; }
-
-Ref::~Ref() { --s_liveCount; }
-
-void Ref::retain() {
-    assert(_referenceCount > 0);
-    ++_referenceCount;
+Ref::Ref() {
+    ++s_liveCount;
 }
 
-void Ref::release() {
-    assert(_referenceCount > 0);
-    if (--_referenceCount == 0) delete this;
+Ref::~Ref() {
+    --s_liveCount;
 }
 
 Ref* Ref::autorelease() {
@@ -27,6 +19,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-long Ref::liveCount() { return s_liveCount.load(); }
+long Ref::liveCount() {
+    return s_liveCount.load();
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 
 namespace engine {
 
@@ -12,8 +13,15 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
-    void release();
+    // Inline: a frame retains and releases often enough for the calls to show.
+    void retain() {
+        assert(_referenceCount > 0);
+        ++_referenceCount;
+    }
+    void release() {
+        assert(_referenceCount > 0);
+        if (--_referenceCount == 0) delete this;
+    }
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 
