@@ -1,5 +1,7 @@
 #include "engine/action/ActionManager.h"
 
+#include <utility>
+
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -40,36 +42,33 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void ActionManager::takeAt(Element* element, size_t index, std::vector<RefPtr<Action>>& removed) {
+void ActionManager::takeAt(Element* element, size_t index) {
     RefPtr<Action> action = std::move(element->actions[index]);
     element->actions[index] = nullptr;
+    _hasEmptySlots = true;
     // Stopped, so that a sequence in the middle of its update runs nothing more.
     if (action->getTarget()) action->stop();
-    removed.push_back(std::move(action));
+    _taken.push_back(std::move(action));
 }
 
-void ActionManager::takeActions(Element* element, std::vector<RefPtr<Action>>& removed, int tag,
-                                bool allWithTag) {
+void ActionManager::takeActions(Element* element, int tag, bool allWithTag) {
     for (size_t i = 0; i < element->actions.size(); ++i) {
         Action* action = element->actions[i];
         if (!action || (tag != Action::INVALID_TAG && action->getTag() != tag)) continue;
-        takeAt(element, i, removed);
+        takeAt(element, i);
         if (!allWithTag) return;
     }
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<RefPtr<Action>> removed;
-    for (size_t i = 0; i < _elements.size(); ++i)
-        takeActions(_elements[i].get(), removed, Action::INVALID_TAG, true);
+    for (size_t i = 0; i < _elements.size(); ++i) takeActions(_elements[i].get(), Action::INVALID_TAG, true);
     compactNow();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
     if (!element) return;
-    std::vector<RefPtr<Action>> removed;
-    takeActions(element, removed, Action::INVALID_TAG, true);
+    takeActions(element, Action::INVALID_TAG, true);
     compactNow();
 }
 
@@ -77,10 +76,9 @@ void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* element = find(action->getOriginalTarget());
     if (!element) return;
-    std::vector<RefPtr<Action>> removed;
     for (size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i].get() == action) {
-            takeAt(element, i, removed);
+            takeAt(element, i);
             break;
         }
     }
@@ -90,16 +88,14 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* element = find(target);
     if (!element || tag == Action::INVALID_TAG) return;
-    std::vector<RefPtr<Action>> removed;
-    takeActions(element, removed, tag, false);
+    takeActions(element, tag, false);
     compactNow();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* element = find(target);
     if (!element || tag == Action::INVALID_TAG) return;
-    std::vector<RefPtr<Action>> removed;
-    takeActions(element, removed, tag, true);
+    takeActions(element, tag, true);
     compactNow();
 }
 
@@ -161,17 +157,17 @@ void ActionManager::resumeTargets(const Vector<Node*>& targets) {
 void ActionManager::update(float dt) {
     if (_updating) return;
     _updating = true;
-    std::vector<RefPtr<Action>> finished;
-    // Elements and slots are visited by index: callbacks may append to either list.
-    size_t elementCount = _elements.size();
+    // Elements and slots are visited by index: callbacks may append to either list. Nothing taken off
+    // meanwhile is let go before the end, so the action in hand stays alive through its own step.
+    const size_t elementCount = _elements.size();
     for (size_t e = 0; e < elementCount; ++e) {
         Element* element = _elements[e].get();
-        size_t actionCount = element->actions.size();
+        const size_t actionCount = element->actions.size();
         for (size_t i = 0; i < actionCount && !element->paused; ++i) {
-            RefPtr<Action> action = element->actions[i];
+            Action* action = element->actions[i].get();
             if (!action) continue;
             action->step(dt);
-            if (element->actions[i].get() == action.get() && action->isDone()) takeAt(element, i, finished);
+            if (element->actions[i].get() == action && action->isDone()) takeAt(element, i);
         }
     }
     _updating = false;
@@ -180,16 +176,21 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compactNow() {
     if (_updating) return;
-    // Releasing a node can run destructors that call back in, so that happens once the lists are consistent.
+    // Releasing a node or an action can run destructors that call back in, so that happens once the lists
+    // are consistent: the nodes first, then the actions.
+    std::vector<RefPtr<Action>> taken;
+    taken.swap(_taken);
     std::vector<RefPtr<Node>> released;
-    for (auto& element : _elements) {
-        std::erase_if(element->actions, [](const RefPtr<Action>& action) { return !action; });
-        if (!element->actions.empty()) continue;
-        _byTarget.erase(element->target.get());
-        released.push_back(std::move(element->target));
-        element.reset();
+    if (std::exchange(_hasEmptySlots, false)) {
+        for (auto& element : _elements) {
+            std::erase_if(element->actions, [](const RefPtr<Action>& action) { return !action; });
+            if (!element->actions.empty()) continue;
+            _byTarget.erase(element->target.get());
+            released.push_back(std::move(element->target));
+            element.reset();
+        }
+        std::erase_if(_elements, [](const std::unique_ptr<Element>& element) { return !element; });
     }
-    std::erase_if(_elements, [](const std::unique_ptr<Element>& element) { return !element; });
 }
 
 }  // namespace engine

@@ -57,15 +57,18 @@ private:
     };
 
     Element* find(const Node* target) const;
-    // Takes actions out of their slots (any tag for INVALID_TAG); the caller lets them go once the lists are
-    // consistent again, because an action's destructor may call back in.
-    void takeActions(Element* element, std::vector<RefPtr<Action>>& removed, int tag, bool allWithTag);
-    void takeAt(Element* element, size_t index, std::vector<RefPtr<Action>>& removed);
-    // Drops empty slots and targets without actions; waits for the end of update when called inside it.
+    // Takes actions out of their slots (any tag for INVALID_TAG) into _taken.
+    void takeActions(Element* element, int tag, bool allWithTag);
+    void takeAt(Element* element, size_t index);
+    // Drops empty slots and targets without actions, and lets the taken actions go; waits for the end of
+    // update when called inside it, so that no action stepping now is destroyed under its own step.
     void compactNow();
 
     std::vector<std::unique_ptr<Element>> _elements;  // in the order targets got their first action
     std::unordered_map<const Node*, Element*> _byTarget;
+    // Let go once the lists are consistent again, because an action's destructor may call back in.
+    std::vector<RefPtr<Action>> _taken;
+    bool _hasEmptySlots = false;
     bool _updating = false;
 };
 
