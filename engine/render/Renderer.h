@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // A quad its node keeps as it is until the node draws again or goes away: a backend may refer to it
     // instead of copying it.
     virtual void drawKeptQuad(const QuadCommand& quad) { drawQuad(quad); }
+    // Kept quads drawn one after another, in that order; nodes[i] is the node of quads[i].
+    virtual void drawKeptQuads(const QuadCommand* const* quads, const Node* const* /*nodes*/, size_t count) {
+        for (size_t i = 0; i < count; ++i) drawKeptQuad(*quads[i]);
+    }
     // Runs func now, between the draws submitted before and after it.
     virtual void addCustomCommand(const Node* node, const std::function<void()>& func);
 

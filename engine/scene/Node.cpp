@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
@@ -10,11 +12,23 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 unsigned int Node::s_globalOrderOfArrival = 0;
+
+// The quads of the children that draw nothing but a kept quad, by their place among the children (null
+// where a child must be visited), as drawn under this node's world transform of count `serial`.
+struct Node::KeptQuads {
+    std::vector<const Node*> children;  // the children they were laid out for
+    std::vector<const QuadCommand*> quads;
+    std::vector<uint8_t> moved;  // the child's transform changed since its quad was placed
+    size_t below = 0;            // children with a negative z, drawn before the node itself
+    uint32_t serial = 0;
+    bool valid = false;
+};
 
 Node::Node() {
     Director* director = Director::getInstance();
@@ -95,6 +109,8 @@ void Node::addChildHelper(Node* child, int localZOrder, const int* tag, const st
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
+    // A node with children draws more than a quad.
+    dropKeptQuad();
     _reorderChildDirty = true;
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
@@ -168,6 +184,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(255);
     if (_cascadeColorEnabled) child->updateDisplayedColor(Color3B::WHITE);
     _children.eraseObject(child);
+    forgetChildQuads();
 }
 
 void Node::removeAllChildren() {
@@ -203,6 +220,7 @@ void Node::sortOwnChildren() {
                (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
     });
     _reorderChildDirty = false;
+    forgetChildQuads();
 }
 
 void Node::setLocalZOrder(int localZOrder) {
@@ -287,6 +305,7 @@ void Node::setRotation(float rotation) {
 void Node::setVisible(bool visible) {
     if (visible == _visible) return;
     _visible = visible;
+    dropKeptQuad();
     if (_visible) markTransformDirty();
 }
 
@@ -303,6 +322,7 @@ void Node::setOpacity(uint8_t opacity) {
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
+    dropKeptQuad();
     updateColor();
     if (_cascadeOpacityEnabled) {
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
@@ -323,6 +343,7 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
         return;
     }
     _displayedOpacity = _realOpacity;
+    dropKeptQuad();
     for (Node* child : _children) child->updateDisplayedOpacity(255);
 }
 
@@ -339,6 +360,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor =
         Color3B{mixChannel(_realColor.r, parentColor.r), mixChannel(_realColor.g, parentColor.g),
                 mixChannel(_realColor.b, parentColor.b)};
+    dropKeptQuad();
     updateColor();
     if (_cascadeColorEnabled) {
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
@@ -359,6 +381,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
         return;
     }
     _displayedColor = _realColor;
+    dropKeptQuad();
     for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
 }
 
@@ -607,7 +630,8 @@ void Node::setActionManager(ActionManager* actionManager) {
 // ---- drawing
 
 uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32_t parentFlags) {
-    uint32_t flags = parentFlags;
+    // The flag tells the children (and draw) whether this node's own world transform changed.
+    uint32_t flags = parentFlags & ~FLAGS_TRANSFORM_DIRTY;
     // The parent's transform is checked as well as flagged: it may have changed in a frame this node was
     // not visited, and a visit from a subclass or a transition may hand down another transform without
     // saying so. The parent's own transform is known by its count of changes; any other is compared.
@@ -616,10 +640,15 @@ uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32
         fromParent ? _visitedParent != _parent || _visitedParentSerial != _parent->_modelViewSerial
                    : !(parentTransform == _visitedParentTransform);
     if (_transformUpdated || (parentFlags & FLAGS_TRANSFORM_DIRTY) || parentChanged) {
-        flags |= FLAGS_TRANSFORM_DIRTY;
-        _modelViewTransform = parentTransform.concat(getNodeToParentTransform());
+        const AffineTransform modelView = parentTransform.concat(getNodeToParentTransform());
         _visitedParentTransform = parentTransform;
-        ++_modelViewSerial;
+        // A node shown again, or put back where it was, has not moved: what hangs under it stays as drawn.
+        if (!(modelView == _modelViewTransform)) {
+            flags |= FLAGS_TRANSFORM_DIRTY;
+            _modelViewTransform = modelView;
+            ++_modelViewSerial;
+            dropKeptQuad();
+        }
     }
     _visitedParent = fromParent ? _parent : nullptr;
     _visitedParentSerial = fromParent ? _parent->_modelViewSerial : 0;
@@ -632,15 +661,105 @@ uint32_t Node::processParentFlags(const AffineTransform& parentTransform, uint32
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    sortOwnChildren();
-    size_t i = 0;
-    for (; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (child->_localZOrder >= 0) break;
-        child->visit(renderer, _modelViewTransform, flags);
+    if (_children.empty()) {
+        draw(renderer, _modelViewTransform, flags);
+        return;
     }
+    sortOwnChildren();
+    KeptQuads& kept = layOutChildQuads();
+    // The kept quads stand while this node's world transform is the one they were drawn under.
+    const bool settled = kept.serial == _modelViewSerial;
+    kept.serial = _modelViewSerial;
+    size_t i = visitChildren(renderer, 0, flags, true, settled);
     draw(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i) _children.at(i)->visit(renderer, _modelViewTransform, flags);
+    visitChildren(renderer, i, flags, false, settled);
+}
+
+Node::KeptQuads& Node::layOutChildQuads() {
+    if (!_childQuads) _childQuads = std::make_unique<KeptQuads>();
+    KeptQuads& kept = *_childQuads;
+    if (kept.valid && kept.children.size() == _children.size()) return kept;
+    kept.children.assign(_children.begin(), _children.end());
+    kept.quads.assign(_children.size(), nullptr);
+    kept.moved.assign(_children.size(), 0);
+    kept.below = 0;
+    while (kept.below < _children.size() && _children.at(kept.below)->_localZOrder < 0) ++kept.below;
+    kept.valid = true;
+    return kept;
+}
+
+void Node::forgetChildQuads() {
+    if (_childQuads) _childQuads->valid = false;
+}
+
+void Node::withdrawKeptQuad() {
+    _keptQuad = nullptr;
+    _keptLocal = nullptr;
+    if (!_parent || !_parent->_childQuads) return;
+    KeptQuads& kept = *_parent->_childQuads;
+    if (_indexInParent < kept.quads.size() && kept.children[_indexInParent] == this)
+        kept.quads[_indexInParent] = nullptr;
+}
+
+void Node::markKeptQuadMoved() {
+    if (!_parent || !_parent->_childQuads) return;
+    KeptQuads& kept = *_parent->_childQuads;
+    if (_indexInParent < kept.quads.size() && kept.children[_indexInParent] == this)
+        kept.moved[_indexInParent] = 1;
+}
+
+void Node::placeKeptQuad(const Node& parent) {
+    // What processParentFlags does for a node without children visited under its parent's own transform.
+    const AffineTransform modelView = parent._modelViewTransform.concat(getNodeToParentTransform());
+    _visitedParentTransform = parent._modelViewTransform;
+    _visitedParent = &parent;
+    _visitedParentSerial = parent._modelViewSerial;
+    _transformUpdated = false;
+    if (modelView == _modelViewTransform) return;
+    _modelViewTransform = modelView;
+    ++_modelViewSerial;
+    for (int i = 0; i < 4; ++i) _keptQuad->vertices[i].position = modelView.apply(_keptLocal[i].position);
+}
+
+size_t Node::visitChildren(Renderer* renderer, size_t i, uint32_t flags, bool belowOnly, bool settled) {
+    KeptQuads& kept = *_childQuads;
+    while (i < _children.size()) {
+        Node* child = _children.at(i);
+        if (!kept.valid || i >= kept.quads.size() || kept.children[i] != child) {
+            // The children changed behind the layout: the rest are visited as they come, and the next
+            // visit lays the kept quads out again.
+            kept.valid = false;
+            if (belowOnly && child->_localZOrder >= 0) break;
+            child->visit(renderer, _modelViewTransform, flags);
+            ++i;
+            continue;
+        }
+        if (belowOnly && i >= kept.below) break;
+        if (settled && kept.quads[i]) {
+            // A run of children that only draw the quads they keep, handed over without a visit.
+            // The ones that only moved have their quads placed again on the way.
+            const std::vector<Node*>& now = _children.data();
+            const size_t end = std::min(belowOnly ? kept.below : kept.quads.size(), now.size());
+            size_t j = i;
+            for (; j < end && kept.quads[j] && kept.children[j] == now[j]; ++j) {
+                if (kept.moved[j]) {
+                    now[j]->placeKeptQuad(*this);
+                    kept.moved[j] = 0;
+                }
+            }
+            renderer->drawKeptQuads(&kept.quads[i], &kept.children[i], j - i);
+            i = j;
+            continue;
+        }
+        child->visit(renderer, _modelViewTransform, flags);
+        if (kept.valid && i < kept.quads.size() && kept.children[i] == child) {
+            kept.quads[i] = child->offersQuadUnder(this) ? child->_keptQuad : nullptr;
+            kept.moved[i] = 0;
+            child->_indexInParent = static_cast<uint32_t>(i);
+        }
+        ++i;
+    }
+    return i;
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

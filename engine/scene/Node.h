@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Color.h"
@@ -19,6 +20,8 @@ class Renderer;
 class Scene;
 class Scheduler;
 class Touch;
+struct QuadCommand;
+struct QuadVertex;
 
 // Member-function timer callbacks, as CC_SCHEDULE_SELECTOR(Class::method) makes them.
 using SEL_SCHEDULE = void (Ref::*)(float);
@@ -53,6 +56,7 @@ public:
 
     // A new parent means a new world place, whatever the transforms compare like.
     virtual void setParent(Node* parent) {
+        dropKeptQuad();
         _parent = parent;
         _transformUpdated = true;
     }
@@ -232,6 +236,18 @@ protected:
     void markTransformDirty() {
         _transformDirty = _inverseDirty = true;
         _transformUpdated = true;
+        if (_keptQuad) markKeptQuadMoved();
+    }
+    // Offers the quad as all this node draws until something drops it (see _keptQuad): its corners are the
+    // positions of `local` under this node's world transform, so a parent can place it again when only the
+    // transform changed. Only a class whose visit and draw are known to do nothing else may offer one.
+    void keepQuad(QuadCommand* quad, const QuadVertex* local) {
+        _keptQuad = quad;
+        _keptLocal = local;
+    }
+    // Withdraws the kept quad: the next frame visits the node.
+    void dropKeptQuad() {
+        if (_keptQuad) withdrawKeptQuad();
     }
     // Applies the displayed colour and opacity to the children when cascading is on.
     void updateCascadeOpacity();
@@ -245,17 +261,26 @@ protected:
     uint8_t _displayedOpacity = 255;
     Color3B _displayedColor;
     int _localZOrder = 0;
-    Vector<Node*> _children;
 
+    Vector<Node*> _children;
     Node* _parent = nullptr;
 
 private:
+    struct KeptQuads;
+
+    // While set, this node's whole visit is drawing this quad: a parent whose own transform is the one the
+    // node was last visited under draws it straight away. Everything that could change the drawing drops it.
+    QuadCommand* _keptQuad = nullptr;
+    const QuadVertex* _keptLocal = nullptr;
+    uint32_t _indexInParent = 0;           // where the parent holds _keptQuad, when it does
+    uint32_t _modelViewSerial = 0;         // counts the changes of _modelViewTransform
+    const Node* _visitedParent = nullptr;  // when _visitedParentTransform was the parent's own, at this count
+    uint32_t _visitedParentSerial = 0;
     bool _transformUpdated = true;
-    uint32_t _modelViewSerial = 0;  // counts the changes of _modelViewTransform
+    // The quads the children keep, so that a frame in which they did not change need not visit them.
+    std::unique_ptr<KeptQuads> _childQuads;
     AffineTransform _modelViewTransform;
     AffineTransform _visitedParentTransform;  // what _modelViewTransform was worked out under
-    const Node* _visitedParent = nullptr;     // when that was the parent's own transform, at this count
-    uint32_t _visitedParentSerial = 0;
 
 protected:
     Vec2 _position;
@@ -293,6 +318,21 @@ private:
     void reorderOwnChild(Node* child, int localZOrder);
     // Drawing sorts the node's own children even when a subclass points sortAllChildren elsewhere.
     void sortOwnChildren();
+    // Visits the children from index i on (only those below z 0 when belowOnly), drawing the quads they
+    // keep instead when settled; returns where it stopped.
+    size_t visitChildren(Renderer* renderer, size_t i, uint32_t flags, bool belowOnly, bool settled);
+    // The kept quads laid out for the children as they are now.
+    KeptQuads& layOutChildQuads();
+    // After children came, went or moved in the order, the kept quads are laid out again.
+    void forgetChildQuads();
+    void withdrawKeptQuad();
+    void markKeptQuadMoved();
+    // Works out the world transform under the parent again and places the kept quad under it.
+    void placeKeptQuad(const Node& parent);
+    bool offersQuadUnder(const Node* parent) const {
+        return _keptQuad && _visitedParent == parent && _visitedParentSerial == parent->_modelViewSerial &&
+               _children.empty();
+    }
     void addChildHelper(Node* child, int localZOrder, const int* tag, const std::string* name);
 
     mutable AffineTransform _transform;

@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <bit>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -7,7 +9,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-
 
 namespace engine {
 
@@ -158,6 +159,7 @@ void Sprite::applyTextureRect(const Rect& rect, bool rotated, const Size& untrim
 
 void Sprite::updateQuad() {
     _drawnQuadDirty = true;
+    dropKeptQuad();
     const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
     _localQuad[QuadCommand::kBottomLeft].position = Vec2(x1, y1);
@@ -236,31 +238,50 @@ void Sprite::setFlippedY(bool flippedY) {
 // ---- drawing
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
-    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) {
+        dropKeptQuad();
+        return;
+    }
     // Our own world transform is known by its count of changes; one handed in from elsewhere is compared.
     const bool ownTransform = &transform == &getModelViewTransform();
     const bool sameTransform = ownTransform ? _drawnWithOwnTransform && _drawnSerial == getModelViewSerial()
-                                            : transform == _drawnTransform;
+                                            : !_drawnWithOwnTransform && transform == _drawnTransform;
     if (_drawnQuadDirty || (flags & FLAGS_TRANSFORM_DIRTY) || !sameTransform) {
-        for (int i = 0; i < 4; ++i) {
-            _drawnQuad.vertices[i].position = transform.apply(_localQuad[i].position);
-            _drawnQuad.vertices[i].texCoord = _localQuad[i].texCoord;
-        }
-        _drawnTransform = transform;
+        placeDrawnQuad(transform);
+        if (!ownTransform) _drawnTransform = transform;
         _drawnWithOwnTransform = ownTransform;
         _drawnSerial = getModelViewSerial();
-        _drawnQuadDirty = false;
     }
     // Written only when they changed: an unchanged sprite leaves its cache lines clean.
     const Color4B color(_displayedColor, _displayedOpacity);
     if (_drawnQuad.node != this || _drawnQuad.texture != _texture.get() || _drawnQuad.blend != _blend ||
-        _drawnQuad.color != color) {
+        std::bit_cast<uint32_t>(_drawnQuad.color) != std::bit_cast<uint32_t>(color)) {
         _drawnQuad.node = this;
         _drawnQuad.texture = _texture.get();
         _drawnQuad.blend = _blend;
         _drawnQuad.color = color;
     }
     renderer->drawKeptQuad(_drawnQuad);
+    // A plain sprite without children draws nothing else while it stays as it is; a subclass may.
+    if (ownTransform && _children.empty() && isPlainSprite()) {
+        keepQuad(&_drawnQuad, _localQuad);
+    } else {
+        dropKeptQuad();
+    }
+}
+
+void Sprite::placeDrawnQuad(const AffineTransform& transform) {
+    for (int i = 0; i < 4; ++i) _drawnQuad.vertices[i].position = transform.apply(_localQuad[i].position);
+    if (_drawnQuadDirty) {
+        for (int i = 0; i < 4; ++i) _drawnQuad.vertices[i].texCoord = _localQuad[i].texCoord;
+        _drawnQuadDirty = false;
+    }
+}
+
+bool Sprite::isPlainSprite() {
+    if (_plainSprite == PlainSprite::kUnknown)
+        _plainSprite = typeid(*this) == typeid(Sprite) ? PlainSprite::kYes : PlainSprite::kNo;
+    return _plainSprite == PlainSprite::kYes;
 }
 
 }  // namespace engine

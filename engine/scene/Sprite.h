@@ -62,7 +62,10 @@ public:
     virtual void setFlippedY(bool flippedY);
     virtual bool isFlippedY() const { return _flippedY; }
 
-    void setBlend(QuadCommand::Blend blend) { _blend = blend; }
+    void setBlend(QuadCommand::Blend blend) {
+        _blend = blend;
+        dropKeptQuad();
+    }
     QuadCommand::Blend getBlend() const { return _blend; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
@@ -76,12 +79,17 @@ protected:
 
     void applyTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     void updateQuad();
+    // Redoes the drawn quad's corners under the transform (and its texture corners when they changed).
+    void placeDrawnQuad(const AffineTransform& transform);
+    // True for an object of this very class, whose visit and draw are known (a subclass may draw more).
+    bool isPlainSprite();
 
     // What every frame's draw reads comes first.
     RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _drawnQuadDirty = true;
     bool _drawnWithOwnTransform = false;
+    enum class PlainSprite : uint8_t { kUnknown, kYes, kNo } _plainSprite = PlainSprite::kUnknown;
     QuadCommand::Blend _blend = QuadCommand::Blend::kAlpha;
     uint32_t _drawnSerial = 0;
     AffineTransform _drawnTransform;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -299,6 +300,201 @@ TEST_F(NodeSpriteTest, KeptWorldPlacesFollowEveryChangeOfTheNodeItsAncestorsOrIt
         expectDrawnAt(
             sprite,
             AffineTransform::translation(holder->shift(), 0).concat(sprite->getNodeToParentTransform()));
+    }
+}
+
+namespace {
+
+// What a frame must show, worked out from the tree alone: the nodes that draw, in drawing order.
+void collectDrawing(const Node* node, std::vector<const Node*>& out) {
+    if (!node->isVisible()) return;
+    std::vector<const Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
+        return a->getLocalZOrder() < b->getLocalZOrder() || (a->getLocalZOrder() == b->getLocalZOrder() &&
+                                                             a->getOrderOfArrival() < b->getOrderOfArrival());
+    });
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawing(children[i], out);
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node); sprite && sprite->getTexture())
+        out.push_back(node);
+    for (; i < children.size(); ++i) collectDrawing(children[i], out);
+}
+
+// The last frame's record against the tree: every quad in its place, with its corners, picture piece,
+// texture, blend and displayed colour as they are now.
+void expectFrameShowsTree(const Scene* scene) {
+    const auto* renderer = static_cast<HeadlessRenderer*>(Director::getInstance()->getRenderer());
+    std::vector<const Node*> expected;
+    collectDrawing(scene, expected);
+    ASSERT_EQ(renderer->getDrawnNodes(), expected);
+    for (const Node* node : expected) {
+        const auto* sprite = static_cast<const Sprite*>(node);
+        SCOPED_TRACE(sprite->getTag());
+        const HeadlessDraw* draw = renderer->findQuad(sprite);
+        const AffineTransform world = sprite->getNodeToWorldTransform();
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 corner = world.apply(sprite->getLocalQuad()[i].position);
+            EXPECT_NEAR(draw->quad->vertices[i].position.x, corner.x, 1e-3);
+            EXPECT_NEAR(draw->quad->vertices[i].position.y, corner.y, 1e-3);
+            EXPECT_EQ(draw->quad->vertices[i].texCoord, sprite->getLocalQuad()[i].texCoord);
+        }
+        EXPECT_EQ(draw->quad->node, sprite);
+        EXPECT_EQ(draw->quad->texture, sprite->getTexture());
+        EXPECT_EQ(draw->quad->blend, sprite->getBlend());
+        EXPECT_EQ(draw->quad->color, Color4B(sprite->getDisplayedColor(), sprite->getDisplayedOpacity()));
+    }
+}
+
+// A sprite that draws a shadow of itself too: a class of its own, so its quad alone is never all it draws.
+class ShadowedSprite : public Sprite {
+public:
+    static ShadowedSprite* create(Texture2D* texture) {
+        auto* sprite = new ShadowedSprite();
+        sprite->initWithTexture(texture);
+        return static_cast<ShadowedSprite*>(sprite->autorelease());
+    }
+    void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override {
+        Sprite::draw(renderer, AffineTransform::translation(2, -2).concat(transform), flags);
+        Sprite::draw(renderer, transform, flags);
+    }
+};
+
+Texture2D* plainTexture(int width, int height, const std::string& key) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    return Texture2D::createWithSurface(surface, key);
+}
+
+}  // namespace
+
+// A row of sprites that did not change is drawn from the quads they keep, without visiting them; each
+// way a sprite's drawing can change must bring it back into the frame as it is now, and leave its
+// neighbours' quads right.
+TEST_F(NodeSpriteTest, QuadsKeptBetweenFramesGiveWayToEveryChangeOfTheirDrawing) {
+    Scene* scene = runScene();
+    Texture2D* texture = plainTexture(32, 32, "kept-a");
+    Texture2D* other = plainTexture(16, 8, "kept-b");
+    Node* row = Node::create();
+    row->setPosition(20, 30);
+    scene->addChild(row);
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 6; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setTag(i);
+        sprite->setPosition(40.0f * i, 10.0f * i);
+        row->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    Sprite* s = sprites[2];
+    Node* elsewhere = Node::create();
+    elsewhere->setPosition(-50, 70);
+    scene->addChild(elsewhere);
+    Sprite* child = Sprite::createWithTexture(other);
+    child->setTag(100);
+    child->setPosition(3, 4);
+    child->retain();
+    auto moveTo = [](Node* node, Node* holder, int z) {
+        node->retain();
+        node->removeFromParent();
+        holder->addChild(node, z);
+        node->release();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"moved", [&] { s->setPosition(11, 12); }},
+        {"turned and scaled",
+         [&] {
+             s->setRotation(33);
+             s->setScale(1.5f, 0.5f);
+         }},
+        {"its anchor moved", [&] { s->setAnchorPoint(Vec2(0, 0)); }},
+        {"hidden", [&] { s->setVisible(false); }},
+        {"shown again", [&] { s->setVisible(true); }},
+        {"faded", [&] { s->setOpacity(70); }},
+        {"tinted", [&] { s->setColor(Color3B(10, 200, 30)); }},
+        {"the row fades its children",
+         [&] {
+             row->setCascadeOpacityEnabled(true);
+             row->setOpacity(128);
+         }},
+        {"the row tints its children",
+         [&] {
+             row->setCascadeColorEnabled(true);
+             row->setColor(Color3B(255, 0, 0));
+         }},
+        {"it passes fades on, then not",
+         [&] {
+             s->setCascadeOpacityEnabled(true);
+             frame();
+             s->setCascadeOpacityEnabled(false);
+         }},
+        {"it passes tints on, then not",
+         [&] {
+             s->setCascadeColorEnabled(true);
+             frame();
+             s->setCascadeColorEnabled(false);
+         }},
+        {"the row stops fading them", [&] { row->setCascadeOpacityEnabled(false); }},
+        {"the row stops tinting them", [&] { row->setCascadeColorEnabled(false); }},
+        {"another texture", [&] { s->setTexture(other); }},
+        {"another piece of it", [&] { s->setTextureRect(Rect(2, 1, 8, 4)); }},
+        {"flipped across", [&] { s->setFlippedX(true); }},
+        {"flipped upside down", [&] { s->setFlippedY(true); }},
+        {"blended additively", [&] { s->setBlend(QuadCommand::Blend::kAdditive); }},
+        {"a child of its own on top", [&] { s->addChild(child, 1); }},
+        {"the child moved under it", [&] { child->setLocalZOrder(-1); }},
+        {"the child gone again", [&] { child->removeFromParent(); }},
+        {"moved before its neighbours", [&] { s->setLocalZOrder(-2); }},
+        {"a neighbour moved after it all", [&] { sprites[4]->setLocalZOrder(5); }},
+        {"the row moved", [&] { row->setPosition(-15, 45); }},
+        {"the row turned while the sprite also moved",
+         [&] {
+             row->setRotation(-20);
+             s->setPosition(90, -10);
+         }},
+        {"taken out of the row",
+         [&] {
+             s->retain();
+             s->removeFromParent();
+         }},
+        {"put in elsewhere",
+         [&] {
+             elsewhere->addChild(s);
+             s->release();
+         }},
+        {"back in the row, where it stood", [&] { moveTo(s, row, 0); }},
+        {"a neighbour added at the front",
+         [&] {
+             Sprite* extra = Sprite::createWithTexture(other);
+             extra->setTag(6);
+             row->addChild(extra, -3);
+         }},
+        {"a new scene holds the row",
+         [&] {
+             Scene* next = Scene::create();
+             moveTo(row, next, 0);
+             next->setPosition(7, -7);
+             director()->replaceScene(next);
+             scene = next;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        frame();
+        expectFrameShowsTree(scene);
+        frame();  // a frame without changes draws the same
+        expectFrameShowsTree(scene);
+    }
+    child->release();
+
+    ShadowedSprite* shadowed = ShadowedSprite::create(texture);
+    row->addChild(shadowed);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(headless()->countQuads(shadowed), 2u) << "frame " << i;
     }
 }
 

@@ -39,6 +39,14 @@ void HeadlessRenderer::drawKeptQuad(const QuadCommand& quad) {
     _draws.push_back(HeadlessDraw{quad.node, &quad, _scissor, nullptr, HeadlessDraw::Kind::kQuad});
 }
 
+void HeadlessRenderer::drawKeptQuads(const QuadCommand* const* quads, const Node* const* nodes,
+                                     size_t count) {
+    if (!_scissor) onScissorChanged();
+    // The nodes come with the quads, so that a run of quads is recorded without reading them.
+    for (size_t i = 0; i < count; ++i)
+        _draws.push_back(HeadlessDraw{nodes[i], quads[i], _scissor, nullptr, HeadlessDraw::Kind::kQuad});
+}
+
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
     if (!_scissor) onScissorChanged();
     const size_t index = _draws.size();

@@ -37,6 +37,7 @@ public:
     void endFrame() override;
     void drawQuad(const QuadCommand& quad) override;
     void drawKeptQuad(const QuadCommand& quad) override;
+    void drawKeptQuads(const QuadCommand* const* quads, const Node* const* nodes, size_t count) override;
     void addCustomCommand(const Node* node, const std::function<void()>& func) override;
 
     const std::vector<HeadlessDraw>& getDraws() const { return _draws; }
