@@ -221,14 +221,14 @@ TEST(SdlRenderer, QuadsOfOneTextureGoOutInOneCall) {
     };
     for (const Case& c : cases) {
         renderer->beginFrame(kBlack);
-        for (Texture2D* t : c.textures) renderer->drawQuad(quadOver(Rect(0, 0, 10, 10), kWhite, t));
+        for (Texture2D* t : c.textures) renderer->drawQuad(quadOver(Rect(0, 0, 32, 32), kWhite, t));
         renderer->endFrame();
         EXPECT_EQ(renderer->getGeometryCallCount(), c.calls);
     }
-    QuadCommand additive = quadOver(Rect(0, 0, 10, 10), kWhite, a);
+    QuadCommand additive = quadOver(Rect(0, 0, 32, 32), kWhite, a);
     additive.blend = QuadCommand::Blend::kAdditive;
     renderer->beginFrame(kBlack);
-    renderer->drawQuad(quadOver(Rect(0, 0, 10, 10), kWhite, a));
+    renderer->drawQuad(quadOver(Rect(0, 0, 32, 32), kWhite, a));
     renderer->drawQuad(additive);
     renderer->endFrame();
     EXPECT_EQ(renderer->getGeometryCallCount(), 2);
@@ -242,13 +242,13 @@ TEST(SdlRenderer, AFramePastItsTextureStillDrawsWithItsBatch) {
     QuadCommand past = quadOver(Rect(50, 50, 40, 40), kWhite, texture);
     for (QuadVertex& v : past.vertices) v.texCoord = v.texCoord * 1.25f - Vec2(0.1f, 0.1f);
     renderer->beginFrame(kBlack);
-    renderer->drawQuad(quadOver(Rect(0, 0, 40, 40), kWhite, texture));
+    renderer->drawQuad(quadOver(Rect(0, 0, 32, 32), kWhite, texture));
     renderer->drawQuad(past);
     renderer->endFrame();
     EXPECT_EQ(renderer->getGeometryCallCount(), 1);
     EXPECT_EQ(renderer->getRefusedBatchCount(), 0);
     // The plain quad's top-left quarter is red; the stretched one clamps to the sheet's corners.
-    EXPECT_EQ(worldPixel(*renderer, 5, 35), kRed);
+    EXPECT_EQ(worldPixel(*renderer, 5, 28), kRed);
     EXPECT_EQ(worldPixel(*renderer, 52, 88), kRed);
     EXPECT_EQ(worldPixel(*renderer, 88, 52), kWhite);
 }
@@ -332,13 +332,42 @@ TEST(SdlRenderer, APictureChangedMidFrameIsRefreshedInPlace) {
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
     Texture2D* page = Texture2D::createWithSurface(surface, "page");
     renderer->beginFrame(kBlack);
-    renderer->drawQuad(quadOver(Rect(0, 0, 50, 50), kWhite, page));
+    renderer->drawQuad(quadOver(Rect(0, 0, 16, 16), kWhite, page));
     SDL_FillRect(page->getSurface(), nullptr, SDL_MapRGBA(page->getSurface()->format, 0, 255, 0, 255));
     page->markSurfaceChanged();
-    renderer->drawQuad(quadOver(Rect(50, 50, 50, 50), kWhite, page));
+    renderer->drawQuad(quadOver(Rect(50, 50, 16, 16), kWhite, page));
     renderer->endFrame();
-    expectPixels(*renderer, {{25, 25, kGreen}, {75, 75, kGreen}, {75, 25, kBlack}});
+    expectPixels(*renderer, {{8, 8, kGreen}, {58, 58, kGreen}, {75, 25, kBlack}});
     EXPECT_EQ(renderer->getGeometryCallCount(), 1);
+}
+
+// A picture drawn larger or smaller than its texels is stretched once and the stretch copied while it
+// stays the same; a new upload (a font page taking new glyphs) is stretched again, in the frame it comes
+// or later, and another size is a stretch of its own.
+TEST(SdlRenderer, AStretchedPictureFollowsItsUploadsAndSizes) {
+    auto renderer = SdlRenderer::createOffscreen(kSize, kSize);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    RefPtr<Texture2D> page(Texture2D::createWithSurface(surface, "page"));
+    auto paintWith = [&](const Color4B& fill, float side) {
+        if (fill != kWhite) {
+            SDL_FillRect(page->getSurface(), nullptr,
+                         SDL_MapRGBA(page->getSurface()->format, fill.r, fill.g, fill.b, fill.a));
+            page->markSurfaceChanged();
+        }
+        renderer->beginFrame(kBlack);
+        renderer->drawQuad(quadOver(Rect(0, 0, side, side), kWhite, page.get()));
+        renderer->endFrame();
+    };
+    paintWith(kWhite, 50);
+    expectPixels(*renderer, {{25, 25, kWhite}, {49, 49, kWhite}, {51, 51, kBlack}});
+    paintWith(kGreen, 50);
+    expectPixels(*renderer, {{25, 25, kGreen}, {49, 49, kGreen}});
+    paintWith(kBlue, 30);
+    expectPixels(*renderer, {{25, 25, kBlue}, {29, 29, kBlue}, {31, 31, kBlack}, {45, 45, kBlack}});
+    paintWith(kRed, 80);
+    expectPixels(*renderer, {{75, 75, kRed}, {5, 5, kRed}});
 }
 
 Color4B redGreenHalves(int x, int) {

@@ -78,6 +78,42 @@ bool blitsExactly(const QuadVertex (&v)[4], const Texture2D* texture) {
            std::fabs(-uvUp.y * texture->getPixelsHigh() - up.y) < kEps;
 }
 
+// An upright quad showing a whole-texel part of its picture upright (stretched or not): that part in
+// texels and where it lands in frame pixels from the top-left, its corners rounded to whole pixels.
+bool uprightPlacement(const QuadVertex (&v)[4], const Texture2D& texture, int frameHeight, SDL_Rect& source,
+                      SDL_Rect& where) {
+    constexpr float kEps = 0.01f;
+    const QuadVertex& bl = v[QuadCommand::kBottomLeft];
+    const QuadVertex& br = v[QuadCommand::kBottomRight];
+    const QuadVertex& tl = v[QuadCommand::kTopLeft];
+    const Vec2 across = br.position - bl.position, up = tl.position - bl.position;
+    if (std::fabs(across.y) > kEps || std::fabs(up.x) > kEps || across.x <= 0 || up.y <= 0) return false;
+    const Vec2 uvAcross = br.texCoord - bl.texCoord, uvUp = tl.texCoord - bl.texCoord;
+    if (std::fabs(uvAcross.y) > 1e-6f || std::fabs(uvUp.x) > 1e-6f || uvAcross.x <= 0 || uvUp.y >= 0)
+        return false;
+    const float texels[4] = {bl.texCoord.x * texture.getPixelsWide(), tl.texCoord.y * texture.getPixelsHigh(),
+                             br.texCoord.x * texture.getPixelsWide(),
+                             bl.texCoord.y * texture.getPixelsHigh()};
+    int whole[4];
+    for (int i = 0; i < 4; ++i) {
+        whole[i] = static_cast<int>(std::lround(texels[i]));
+        if (std::fabs(texels[i] - whole[i]) > kEps) return false;
+    }
+    source = SDL_Rect{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
+    const int left = static_cast<int>(std::lround(bl.position.x)),
+              right = static_cast<int>(std::lround(br.position.x));
+    const int top = static_cast<int>(std::lround(frameHeight - tl.position.y));
+    const int bottom = static_cast<int>(std::lround(frameHeight - bl.position.y));
+    where = SDL_Rect{left, top, right - left, bottom - top};
+    return source.x >= 0 && source.y >= 0 && source.w > 0 && source.h > 0 &&
+           source.x + source.w <= texture.getPixelsWide() && source.y + source.h <= texture.getPixelsHigh() &&
+           where.w > 0 && where.h > 0;
+}
+
+// Stretched copies kept at most this long without being painted, and this large in all.
+constexpr unsigned kStretchedKeepFrames = 120;
+constexpr size_t kStretchedBudgetBytes = 32u << 20;
+
 // The point at (s, t) of the quad, 0..1 from its bottom-left corner across and up.
 QuadVertex pointOf(const QuadVertex (&v)[4], float s, float t) {
     auto mix = [s, t](const Vec2& bl, const Vec2& br, const Vec2& tr, const Vec2& tl) {
@@ -227,6 +263,7 @@ SdlRenderer::~SdlRenderer() {
     if (_window) SDL_DelEventWatch(&SdlRenderer::watchWindow, this);
     std::unordered_set<TextureEntry*> entries = _entries;
     for (TextureEntry* entry : entries) entry->texture->releaseBackendHandle();
+    dropStretched(nullptr);
     if (_frameTarget) SDL_DestroyTexture(_frameTarget);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
@@ -236,6 +273,7 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::forget(TextureEntry* entry) {
+    dropStretched(entry);
     SDL_DestroyTexture(entry->sdlTexture);
     _entries.erase(entry);
     // Quads of this frame that showed it are gone with it; the last frame's are only compared by serial.
@@ -367,7 +405,10 @@ void SdlRenderer::endFrame() {
     _lastClearColor = _clearColor;
     _painted = _frame.size();
     applyClip(nullptr);
-    if (!isEmpty(_damage)) present();
+    if (!isEmpty(_damage)) {
+        trimStretched();
+        present();
+    }
 }
 
 void SdlRenderer::present() {
@@ -448,6 +489,11 @@ void SdlRenderer::paint(size_t first, const SDL_Rect& area) {
         const SDL_Rect clip = quad.clipped ? intersection(quad.clip, area) : area;
         SDL_Texture* sdlTexture = quad.entry ? quad.entry->sdlTexture : nullptr;
         const SDL_BlendMode blend = blendFor(quad);
+        SDL_Rect where;
+        if (SDL_Texture* picture = stretchedFor(quad, where)) {
+            copyStretched(picture, where, clip, blend, quad.color);
+            continue;
+        }
         if (!_vertices.empty() &&
             (sdlTexture != _batchSdlTexture || blend != _batchBlend || !(clip == _batchClip)))
             sendBatch();
@@ -515,6 +561,91 @@ void SdlRenderer::appendQuad(const QuadVertex (&corners)[4], const SDL_Color& co
 // past its sheet (or rounding) can do; the edge texel is what such a vertex means anyway.
 float SdlRenderer::clampUnit(float value) {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+SDL_Texture* SdlRenderer::stretchedFor(const Gathered& quad, SDL_Rect& where) {
+    if (!_softwareGeometry || !quad.entry || needsTriangleFan(quad.vertices)) return nullptr;
+    SDL_Rect source;
+    if (!uprightPlacement(quad.vertices, *quad.entry->texture, _height, source, where)) return nullptr;
+    if (where.w == source.w && where.h == source.h) return nullptr;  // blitted as it is
+    const size_t bytes = static_cast<size_t>(where.w) * static_cast<size_t>(where.h) * 4;
+    if (bytes > kStretchedBudgetBytes / 4) return nullptr;
+    for (Stretched& kept : _stretched) {
+        if (kept.entry == quad.entry && kept.serial == quad.serial && kept.width == where.w &&
+            kept.height == where.h && SDL_RectEquals(&kept.source, &source)) {
+            kept.lastFrame = _paintedFrames;
+            return kept.picture;
+        }
+    }
+    sendBatch();  // drawing the copy switches the render target
+    SDL_Texture* picture = makeStretched(quad.entry, source, where.w, where.h);
+    if (!picture) return nullptr;
+    _stretched.push_back(
+        Stretched{quad.entry, quad.serial, source, where.w, where.h, picture, _paintedFrames});
+    _stretchedBytes += bytes;
+    return picture;
+}
+
+SDL_Texture* SdlRenderer::makeStretched(TextureEntry* entry, const SDL_Rect& source, int width, int height) {
+    SDL_Texture* picture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!picture) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(_renderer);
+    SDL_SetTextureBlendMode(entry->sdlTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(entry->sdlTexture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(entry->sdlTexture, 255);
+    bool drawn = SDL_SetRenderTarget(_renderer, picture) == 0 &&
+                 SDL_RenderCopy(_renderer, entry->sdlTexture, &source, nullptr) == 0;
+    if (SDL_SetRenderTarget(_renderer, target) != 0) drawn = false;
+    if (!drawn) {
+        SDL_DestroyTexture(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+void SdlRenderer::copyStretched(SDL_Texture* picture, const SDL_Rect& where, const SDL_Rect& clip,
+                                SDL_BlendMode blend, const Color4B& color) {
+    sendBatch();
+    applyClip(&clip);
+    SDL_SetTextureBlendMode(picture, blend);
+    SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(picture, color.a);
+    if (SDL_RenderCopy(_renderer, picture, nullptr, &where) != 0) {
+        ++_refusedBatches;
+        if (_refusedBatches == 1) log("SdlRenderer: a stretched copy was refused: %s", SDL_GetError());
+    }
+    ++_geometryCalls;
+}
+
+void SdlRenderer::dropStretched(const TextureEntry* entry) {
+    std::erase_if(_stretched, [this, entry](const Stretched& kept) {
+        if (entry && kept.entry != entry) return false;
+        SDL_DestroyTexture(kept.picture);
+        _stretchedBytes -= static_cast<size_t>(kept.width) * static_cast<size_t>(kept.height) * 4;
+        return true;
+    });
+}
+
+void SdlRenderer::trimStretched() {
+    ++_paintedFrames;
+    auto drop = [this](const Stretched& kept) {
+        SDL_DestroyTexture(kept.picture);
+        _stretchedBytes -= static_cast<size_t>(kept.width) * static_cast<size_t>(kept.height) * 4;
+    };
+    std::erase_if(_stretched, [this, &drop](const Stretched& kept) {
+        if (_paintedFrames - kept.lastFrame <= kStretchedKeepFrames) return false;
+        drop(kept);
+        return true;
+    });
+    if (_stretchedBytes <= kStretchedBudgetBytes) return;
+    // Over the budget: the copies painted longest ago go first.
+    std::sort(_stretched.begin(), _stretched.end(),
+              [](const Stretched& a, const Stretched& b) { return a.lastFrame > b.lastFrame; });
+    while (_stretchedBytes > kStretchedBudgetBytes && !_stretched.empty()) {
+        drop(_stretched.back());
+        _stretched.pop_back();
+    }
 }
 
 int SdlRenderer::batchQuads() const {

@@ -107,6 +107,26 @@ private:
     int batchQuads() const;
     void sendBatch();
     void forget(TextureEntry* entry);
+    // A stretched part of a picture drawn once at the size a quad shows it, then copied one texel per
+    // pixel: software rasterising is slow, and SDL's stretched blit scales a clipped part on its own, so a
+    // damage repaint would not match a whole one. Kept while frames paint it.
+    struct Stretched {
+        TextureEntry* entry;
+        unsigned serial;  // the upload it was drawn from
+        SDL_Rect source;  // texels of the picture
+        int width, height;
+        SDL_Texture* picture;
+        unsigned lastFrame;  // the painted frame that last used it
+    };
+    // The stretched copy for an upright quad that stretches its picture, and where it goes (frame pixels
+    // from the top-left); null for any other quad, or when no copy can be made.
+    SDL_Texture* stretchedFor(const Gathered& quad, SDL_Rect& where);
+    SDL_Texture* makeStretched(TextureEntry* entry, const SDL_Rect& source, int width, int height);
+    void copyStretched(SDL_Texture* picture, const SDL_Rect& where, const SDL_Rect& clip, SDL_BlendMode blend,
+                       const Color4B& color);
+    void dropStretched(const TextureEntry* entry);  // every copy for null
+    // After a painted frame: lets copies go that were not painted for a while, or beyond the budget.
+    void trimStretched();
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr;      // offscreen target
@@ -136,6 +156,9 @@ private:
     int _geometryCalls = 0;
     int _refusedBatches = 0;
     std::unordered_set<TextureEntry*> _entries;
+    std::vector<Stretched> _stretched;
+    size_t _stretchedBytes = 0;
+    unsigned _paintedFrames = 0;
 };
 
 }  // namespace engine
