@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/headless/HeadlessRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/engine/CoreTestSupport.h"
 
@@ -41,6 +42,25 @@ public:
 private:
     Rect _rect, _saved;
     bool _wasOn = false;
+};
+
+// Reads the record from inside the frame, where a test helper or a custom command might.
+class Peeker : public Node {
+public:
+    static Peeker* create() {
+        auto* p = new Peeker();
+        p->init();
+        return static_cast<Peeker*>(p->autorelease());
+    }
+    void visit(Renderer* renderer, const AffineTransform&, uint32_t) override {
+        renderer->addCustomCommand(this, [this] { seen = headlessRenderer()->getDraws().size(); });
+    }
+    size_t seen = 0;
+
+private:
+    HeadlessRenderer* headlessRenderer() const {
+        return static_cast<HeadlessRenderer*>(Director::getInstance()->getRenderer());
+    }
 };
 
 LayerColor* square(Node* parent, int tag, int z = 0) {
@@ -144,6 +164,46 @@ TEST_F(RenderTest, CustomCommandsSwitchTheScissorAroundChildren) {
     outer->setVisible(false);
     frame();
     EXPECT_EQ(headless()->getDraws().size(), 1u) << "a hidden clipper queues nothing";
+}
+
+TEST_F(RenderTest, RecordReadDuringAFrameIsWholeAfterIt) {
+    Scene* scene = runScene();
+    Clipper* clip = Clipper::create(Rect(0, 0, 100, 100));
+    scene->addChild(clip);
+    LayerColor* before = square(clip, 1);
+    Peeker* peeker = Peeker::create();
+    clip->addChild(peeker);
+    LayerColor* after = square(clip, 2);
+    LayerColor* outside = square(scene, 3);
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_EQ(peeker->seen, 3u) << "the clip's command, the first square and the peek itself";
+        const std::vector<HeadlessDraw>& draws = headless()->getDraws();
+        ASSERT_EQ(draws.size(), 6u);
+        const std::vector<const Node*> nodes = {clip, before, peeker, after, clip, outside};
+        for (size_t k = 0; k < draws.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(draws[k].node, nodes[k]);
+            EXPECT_EQ(draws[k].kind == HeadlessDraw::Kind::kQuad, draws[k].quad != nullptr);
+        }
+        ASSERT_NE(draws[2].scissorAfter, nullptr);
+        EXPECT_TRUE(draws[2].scissorAfter->enabled);
+        EXPECT_TRUE(draws[3].scissor->enabled) << "drawn after the peek, still inside the clip";
+        EXPECT_TRUE(draws[4].scissor->enabled);
+        EXPECT_FALSE(draws[4].scissorAfter->enabled) << "set after the peek had laid the record out";
+        EXPECT_FALSE(draws[5].scissor->enabled);
+        EXPECT_EQ(headless()->findQuad(after), &draws[3]);
+        EXPECT_EQ(headless()->countQuads(clip), 0u);
+        EXPECT_EQ(headless()->getDrawnNodes(), (std::vector<const Node*>{before, after, outside}));
+    }
+    // A quad drawn after the record was read is in the next read.
+    QuadCommand extra;
+    extra.node = outside;
+    headless()->drawQuad(extra);
+    ASSERT_EQ(headless()->getDraws().size(), 7u);
+    EXPECT_EQ(headless()->getDraws().back().node, outside);
+    EXPECT_NE(headless()->getDraws().back().quad, &extra) << "a quad no node keeps is copied";
+    EXPECT_EQ(headless()->countQuads(outside), 2u);
 }
 
 TEST_F(RenderTest, ScissorIsOffAtEveryFrameStartAndScreenshotsNeedPixels) {

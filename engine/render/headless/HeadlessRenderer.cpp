@@ -13,9 +13,14 @@ T* HeadlessRenderer::Pool<T>::add(const T& item) {
 }
 
 void HeadlessRenderer::beginFrame(const Color4B& clearColor) {
-    _draws.clear();
+    _quads.clear();
+    _nodes.clear();
+    _scissorMarks.clear();
+    _customs.clear();
+    _drawsStale = true;
     _copies.clear();
     _scissors.clear();
+    _scissor = nullptr;
     Renderer::beginFrame(clearColor);
     _clearColor = clearColor;
     _inFrame = true;
@@ -28,6 +33,17 @@ void HeadlessRenderer::endFrame() {
 
 void HeadlessRenderer::onScissorChanged() {
     _scissor = _scissors.add(HeadlessScissor{isScissorEnabled(), getScissorRect()});
+    if (!_scissorMarks.empty() && _scissorMarks.back().from == _quads.size()) {
+        _scissorMarks.back().scissor = _scissor;
+    } else {
+        _scissorMarks.push_back(ScissorMark{_quads.size(), _scissor});
+    }
+    _drawsStale = true;
+}
+
+void HeadlessRenderer::noteScissor() {
+    if (!_scissor) onScissorChanged();
+    _drawsStale = true;
 }
 
 void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
@@ -35,48 +51,67 @@ void HeadlessRenderer::drawQuad(const QuadCommand& quad) {
 }
 
 void HeadlessRenderer::drawKeptQuad(const QuadCommand& quad) {
-    if (!_scissor) onScissorChanged();
-    _draws.push_back(HeadlessDraw{quad.node, &quad, _scissor, nullptr, HeadlessDraw::Kind::kQuad});
+    noteScissor();
+    _quads.push_back(&quad);
+    _nodes.push_back(quad.node);
 }
 
 void HeadlessRenderer::drawKeptQuads(const QuadCommand* const* quads, const Node* const* nodes,
                                      size_t count) {
-    if (!_scissor) onScissorChanged();
-    // The nodes come with the quads, so that a run of quads is recorded without reading them.
-    for (size_t i = 0; i < count; ++i)
-        _draws.push_back(HeadlessDraw{nodes[i], quads[i], _scissor, nullptr, HeadlessDraw::Kind::kQuad});
+    noteScissor();
+    // The nodes come with the quads, so that a run of quads is noted without reading them.
+    _quads.insert(_quads.end(), quads, quads + count);
+    _nodes.insert(_nodes.end(), nodes, nodes + count);
 }
 
 void HeadlessRenderer::addCustomCommand(const Node* node, const std::function<void()>& func) {
-    if (!_scissor) onScissorChanged();
-    const size_t index = _draws.size();
-    _draws.push_back(HeadlessDraw{node, nullptr, _scissor, _scissor, HeadlessDraw::Kind::kCustom});
+    noteScissor();
+    const size_t index = _quads.size();
+    _quads.push_back(nullptr);
+    _nodes.push_back(node);
+    const size_t mark = _customs.size();
+    _customs.push_back(CustomMark{index, _scissor});
     if (func) func();
     // The command may have drawn quads itself; its entry stays where it started.
-    _draws[index].scissorAfter = _scissor;
+    _customs[mark].scissorAfter = _scissor;
+    _drawsStale = true;
+}
+
+const std::vector<HeadlessDraw>& HeadlessRenderer::getDraws() const {
+    if (!_drawsStale) return _draws;
+    _draws.resize(_quads.size());
+    size_t mark = 0;
+    const HeadlessScissor* scissor = nullptr;
+    for (size_t i = 0; i < _quads.size(); ++i) {
+        while (mark < _scissorMarks.size() && _scissorMarks[mark].from <= i)
+            scissor = _scissorMarks[mark++].scissor;
+        _draws[i] = HeadlessDraw{_nodes[i], _quads[i], scissor, nullptr,
+                                 _quads[i] ? HeadlessDraw::Kind::kQuad : HeadlessDraw::Kind::kCustom};
+    }
+    for (const CustomMark& custom : _customs) _draws[custom.index].scissorAfter = custom.scissorAfter;
+    _drawsStale = false;
+    return _draws;
 }
 
 std::vector<const Node*> HeadlessRenderer::getDrawnNodes() const {
     std::vector<const Node*> nodes;
-    nodes.reserve(_draws.size());
-    for (const HeadlessDraw& draw : _draws) {
-        if (draw.kind == HeadlessDraw::Kind::kQuad) nodes.push_back(draw.node);
+    nodes.reserve(_nodes.size());
+    for (size_t i = 0; i < _nodes.size(); ++i) {
+        if (_quads[i]) nodes.push_back(_nodes[i]);
     }
     return nodes;
 }
 
 const HeadlessDraw* HeadlessRenderer::findQuad(const Node* node) const {
-    for (const HeadlessDraw& draw : _draws) {
-        if (draw.kind == HeadlessDraw::Kind::kQuad && draw.node == node) return &draw;
+    for (size_t i = 0; i < _nodes.size(); ++i) {
+        if (_quads[i] && _nodes[i] == node) return &getDraws()[i];
     }
     return nullptr;
 }
 
 size_t HeadlessRenderer::countQuads(const Node* node) const {
     size_t count = 0;
-    for (const HeadlessDraw& draw : _draws) {
-        if (draw.kind == HeadlessDraw::Kind::kQuad && draw.node == node) ++count;
-    }
+    for (size_t i = 0; i < _nodes.size(); ++i) count += _quads[i] && _nodes[i] == node ? 1 : 0;
     return count;
 }
 

@@ -30,7 +30,9 @@ struct HeadlessDraw {
 };
 
 // Renders nothing and records every draw, for tests and runs without a display.
-// The record is cleared at the start of each frame; its storage is kept for the next one.
+// The record is cleared at the start of each frame; its storage is kept for the next one. A frame only notes
+// the quads and nodes in drawing order and where the scissor changed; the entries are laid out when asked
+// for.
 class HeadlessRenderer : public Renderer {
 public:
     void beginFrame(const Color4B& clearColor) override;
@@ -40,7 +42,8 @@ public:
     void drawKeptQuads(const QuadCommand* const* quads, const Node* const* nodes, size_t count) override;
     void addCustomCommand(const Node* node, const std::function<void()>& func) override;
 
-    const std::vector<HeadlessDraw>& getDraws() const { return _draws; }
+    // Valid until the next draw or frame.
+    const std::vector<HeadlessDraw>& getDraws() const;
     // The nodes of the recorded quads, in drawing order.
     std::vector<const Node*> getDrawnNodes() const;
     // The first quad drawn by the node, or null.
@@ -67,7 +70,26 @@ private:
         size_t _used = 0;
     };
 
-    std::vector<HeadlessDraw> _draws;
+    // Where the scissor changed, by the number of entries drawn before.
+    struct ScissorMark {
+        size_t from;
+        const HeadlessScissor* scissor;
+    };
+    // A custom command's entry and the scissor right after it ran.
+    struct CustomMark {
+        size_t index;
+        const HeadlessScissor* scissorAfter;
+    };
+    void noteScissor();
+
+    // One of each per entry; a custom command has no quad.
+    std::vector<const QuadCommand*> _quads;
+    std::vector<const Node*> _nodes;
+    std::vector<ScissorMark> _scissorMarks;
+    std::vector<CustomMark> _customs;
+    // Laid out from the notes above when asked for; stale once anything was noted since.
+    mutable std::vector<HeadlessDraw> _draws;
+    mutable bool _drawsStale = false;
     Pool<QuadCommand> _copies;  // quads no node keeps
     Pool<HeadlessScissor> _scissors;
     const HeadlessScissor* _scissor = nullptr;
