@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -710,8 +711,14 @@ void Node::markKeptQuadMoved() {
 
 void Node::placeKeptQuad(const Node& parent) {
     // What processParentFlags does for a node without children visited under its parent's own transform.
-    const AffineTransform modelView = parent._modelViewTransform.concat(getNodeToParentTransform());
-    _visitedParentTransform = parent._modelViewTransform;
+    // A node that keeps a quad uses this class's own node-to-parent transform (see keepQuad), so it is
+    // taken without a virtual call and combined with the parent's in place.
+    const AffineTransform& m = parent._modelViewTransform;
+    const AffineTransform o = Node::getNodeToParentTransform();
+    const AffineTransform modelView{m.a * o.a + m.c * o.b,          m.b * o.a + m.d * o.b,
+                                    m.a * o.c + m.c * o.d,          m.b * o.c + m.d * o.d,
+                                    m.a * o.tx + m.c * o.ty + m.tx, m.b * o.tx + m.d * o.ty + m.ty};
+    _visitedParentTransform = m;
     _visitedParent = &parent;
     _visitedParentSerial = parent._modelViewSerial;
     _transformUpdated = false;
@@ -719,6 +726,39 @@ void Node::placeKeptQuad(const Node& parent) {
     _modelViewTransform = modelView;
     ++_modelViewSerial;
     for (int i = 0; i < 4; ++i) _keptQuad->vertices[i].position = modelView.apply(_keptLocal[i].position);
+}
+
+void Node::placeMovedQuads(KeptQuads& kept, size_t from, size_t to) {
+    // Most children of a busy parent stay put: their flags are passed over eight at a time. The moved ones
+    // are taken in batches, their own transforms worked out first, so that the sines and cosines of one
+    // batch overlap instead of each waiting for the one before.
+    constexpr size_t kBatch = 32;
+    Node* batch[kBatch];
+    size_t count = 0;
+    uint8_t* moved = kept.moved.data();
+    auto flush = [&] {
+        for (size_t b = 0; b < count; ++b) batch[b]->Node::getNodeToParentTransform();
+        for (size_t b = 0; b < count; ++b) batch[b]->placeKeptQuad(*this);
+        count = 0;
+    };
+    size_t k = from;
+    while (k < to) {
+        if (k + 8 <= to) {
+            uint64_t word;
+            std::memcpy(&word, moved + k, sizeof word);
+            if (word == 0) {
+                k += 8;
+                continue;
+            }
+        }
+        if (moved[k]) {
+            moved[k] = 0;
+            batch[count++] = _children.at(k);
+            if (count == kBatch) flush();
+        }
+        ++k;
+    }
+    flush();
 }
 
 size_t Node::visitChildren(Renderer* renderer, size_t i, uint32_t flags, bool belowOnly, bool settled) {
@@ -740,13 +780,11 @@ size_t Node::visitChildren(Renderer* renderer, size_t i, uint32_t flags, bool be
             // The ones that only moved have their quads placed again on the way.
             const std::vector<Node*>& now = _children.data();
             const size_t end = std::min(belowOnly ? kept.below : kept.quads.size(), now.size());
+            const QuadCommand* const* quads = kept.quads.data();
+            const Node* const* children = kept.children.data();
             size_t j = i;
-            for (; j < end && kept.quads[j] && kept.children[j] == now[j]; ++j) {
-                if (kept.moved[j]) {
-                    now[j]->placeKeptQuad(*this);
-                    kept.moved[j] = 0;
-                }
-            }
+            while (j < end && quads[j] && children[j] == now[j]) ++j;
+            placeMovedQuads(kept, i, j);
             renderer->drawKeptQuads(&kept.quads[i], &kept.children[i], j - i);
             i = j;
             continue;

@@ -240,7 +240,8 @@ protected:
     }
     // Offers the quad as all this node draws until something drops it (see _keptQuad): its corners are the
     // positions of `local` under this node's world transform, so a parent can place it again when only the
-    // transform changed. Only a class whose visit and draw are known to do nothing else may offer one.
+    // transform changed. Only a class whose visit and draw are known to do nothing else, and that keeps this
+    // class's node-to-parent transform, may offer one.
     void keepQuad(QuadCommand* quad, const QuadVertex* local) {
         _keptQuad = quad;
         _keptLocal = local;
@@ -329,6 +330,8 @@ private:
     void markKeptQuadMoved();
     // Works out the world transform under the parent again and places the kept quad under it.
     void placeKeptQuad(const Node& parent);
+    // Places again the kept quads of the children from..to (a run whose quads stand) that moved.
+    void placeMovedQuads(KeptQuads& kept, size_t from, size_t to);
     bool offersQuadUnder(const Node* parent) const {
         return _keptQuad && _visitedParent == parent && _visitedParentSerial == parent->_modelViewSerial &&
                _children.empty();

@@ -498,6 +498,64 @@ TEST_F(NodeSpriteTest, QuadsKeptBetweenFramesGiveWayToEveryChangeOfTheirDrawing)
     }
 }
 
+// Sprites that moved are placed again among many that did not, wherever they stand: below the parent, in
+// runs broken by a child that is visited, in long stretches, one by one or all at once.
+TEST_F(NodeSpriteTest, MovedSpritesOfABusyParentArePlacedAmongStillOnes) {
+    Scene* scene = runScene();
+    Texture2D* texture = plainTexture(32, 32, "busy");
+    Node* row = Node::create();
+    row->setPosition(5, 6);
+    row->setRotation(10);
+    scene->addChild(row);
+    constexpr int kCount = 83;
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < kCount; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setTag(i);
+        if (i == 41) {  // one with a child of its own is visited, and breaks the runs of kept quads
+            Sprite* held = Sprite::createWithTexture(texture);
+            held->setTag(1000);
+            held->setPosition(2, 2);
+            sprite->addChild(held);
+        }
+        sprite->setPosition(7.0f * i, 3.0f * (i % 11));
+        row->addChild(sprite, i < 10 ? -1 : 0);
+        sprites.push_back(sprite);
+    }
+    auto range = [](int from, int to, int every) {
+        std::vector<int> picked;
+        for (int i = from; i < to; i += every) picked.push_back(i);
+        return picked;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> moved;
+    } cases[] = {
+        {"none", {}},
+        {"the first", {0}},
+        {"either side of the parent's own place", {9, 10}},
+        {"either side of a word of flags", {7, 8, 15, 16}},
+        {"a stretch longer than a batch, through the visited one", range(9, 70, 1)},
+        {"every third", range(0, kCount, 3)},
+        {"the last", {kCount - 1}},
+        {"all", range(0, kCount, 1)},
+    };
+    float turn = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame();
+        for (int i : c.moved) {
+            turn += 7;
+            sprites[i]->setRotation(turn);
+            sprites[i]->setPositionY(sprites[i]->getPositionY() + 1);
+        }
+        frame();
+        expectFrameShowsTree(scene);
+        frame();
+        expectFrameShowsTree(scene);
+    }
+}
+
 // A sheet naming a ".pvr.ccz" atlas is read from the ".png" beside it; the atlas name finds that texture.
 TEST_F(NodeSpriteTest, APvrAtlasNameFindsAndDropsThePngReadInItsPlace) {
     const std::string png = writePicture();
