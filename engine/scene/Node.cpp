@@ -439,7 +439,8 @@ void Node::cleanup() {
 
 // ---- transforms
 
-AffineTransform Node::getNodeToParentTransform() const {
+// Inline, so that the loops placing many moved quads work them out without a call each.
+inline const AffineTransform& Node::ownNodeToParentTransform() const {
     if (!_transformDirty) return _transform;
     float x = _position.x, y = _position.y;
     if (_ignoreAnchorPointForPosition) {
@@ -459,6 +460,10 @@ AffineTransform Node::getNodeToParentTransform() const {
     _transform = t;
     _transformDirty = false;
     return _transform;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    return ownNodeToParentTransform();
 }
 
 AffineTransform Node::getParentToNodeTransform() const {
@@ -709,12 +714,12 @@ void Node::markKeptQuadMoved() {
         kept.moved[_indexInParent] = 1;
 }
 
-void Node::placeKeptQuad(const Node& parent) {
+inline void Node::placeKeptQuad(const Node& parent) {
     // What processParentFlags does for a node without children visited under its parent's own transform.
     // A node that keeps a quad uses this class's own node-to-parent transform (see keepQuad), so it is
     // taken without a virtual call and combined with the parent's in place.
     const AffineTransform& m = parent._modelViewTransform;
-    const AffineTransform o = Node::getNodeToParentTransform();
+    const AffineTransform& o = ownNodeToParentTransform();
     const AffineTransform modelView{m.a * o.a + m.c * o.b,          m.b * o.a + m.d * o.b,
                                     m.a * o.c + m.c * o.d,          m.b * o.c + m.d * o.d,
                                     m.a * o.tx + m.c * o.ty + m.tx, m.b * o.tx + m.d * o.ty + m.ty};
@@ -737,7 +742,7 @@ void Node::placeMovedQuads(KeptQuads& kept, size_t from, size_t to) {
     size_t count = 0;
     uint8_t* moved = kept.moved.data();
     auto flush = [&] {
-        for (size_t b = 0; b < count; ++b) batch[b]->Node::getNodeToParentTransform();
+        for (size_t b = 0; b < count; ++b) batch[b]->ownNodeToParentTransform();
         for (size_t b = 0; b < count; ++b) batch[b]->placeKeptQuad(*this);
         count = 0;
     };

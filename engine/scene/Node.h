@@ -255,15 +255,21 @@ protected:
     void updateCascadeColor();
     virtual void updateColor() {}
 
-    // What every frame's visit reads comes first, so that a large scene is walked through few cache lines.
+    // What every frame's visit reads, and what moving a node changes, comes first, so that a large scene and
+    // one where many nodes move are walked through few cache lines.
     bool _visible = true;
     bool _contentSizeDirty = true;
     bool _reorderChildDirty = false;
     uint8_t _displayedOpacity = 255;
     Color3B _displayedColor;
-    int _localZOrder = 0;
 
-    Vector<Node*> _children;
+private:
+    bool _transformUpdated = true;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+
+protected:
+    int _localZOrder = 0;
     Node* _parent = nullptr;
 
 private:
@@ -273,24 +279,34 @@ private:
     // node was last visited under draws it straight away. Everything that could change the drawing drops it.
     QuadCommand* _keptQuad = nullptr;
     const QuadVertex* _keptLocal = nullptr;
-    uint32_t _indexInParent = 0;           // where the parent holds _keptQuad, when it does
-    uint32_t _modelViewSerial = 0;         // counts the changes of _modelViewTransform
-    const Node* _visitedParent = nullptr;  // when _visitedParentTransform was the parent's own, at this count
+    uint32_t _indexInParent = 0;    // where the parent holds _keptQuad, when it does
+    uint32_t _modelViewSerial = 0;  // counts the changes of _modelViewTransform
     uint32_t _visitedParentSerial = 0;
-    bool _transformUpdated = true;
-    // The quads the children keep, so that a frame in which they did not change need not visit them.
-    std::unique_ptr<KeptQuads> _childQuads;
+
+protected:
+    float _rotation = 0;
+    float _scaleX = 1, _scaleY = 1;
+    Vec2 _position;
+    Vec2 _anchorPointInPoints;
+    bool _ignoreAnchorPointForPosition = false;
+
+private:
+    mutable AffineTransform _transform;
+    const Node* _visitedParent = nullptr;  // when _visitedParentTransform was the parent's own, at this count
     AffineTransform _modelViewTransform;
     AffineTransform _visitedParentTransform;  // what _modelViewTransform was worked out under
 
 protected:
-    Vec2 _position;
+    Vector<Node*> _children;
+
+private:
+    // The quads the children keep, so that a frame in which they did not change need not visit them.
+    std::unique_ptr<KeptQuads> _childQuads;
+    mutable AffineTransform _inverse;
+
+protected:
     Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
     Size _contentSize;
-    float _scaleX = 1, _scaleY = 1;
-    float _rotation = 0;
-    bool _ignoreAnchorPointForPosition = false;
 
     unsigned int _orderOfArrival = 0;
 
@@ -328,6 +344,8 @@ private:
     void forgetChildQuads();
     void withdrawKeptQuad();
     void markKeptQuadMoved();
+    // What this class's getNodeToParentTransform returns, kept until the node changes.
+    const AffineTransform& ownNodeToParentTransform() const;
     // Works out the world transform under the parent again and places the kept quad under it.
     void placeKeptQuad(const Node& parent);
     // Places again the kept quads of the children from..to (a run whose quads stand) that moved.
@@ -337,11 +355,6 @@ private:
                _children.empty();
     }
     void addChildHelper(Node* child, int localZOrder, const int* tag, const std::string* name);
-
-    mutable AffineTransform _transform;
-    mutable AffineTransform _inverse;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
 
     static unsigned int s_globalOrderOfArrival;
 };

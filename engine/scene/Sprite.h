@@ -95,6 +95,8 @@ protected:
     AffineTransform _drawnTransform;
     // The quad as last drawn, in world points: redone only when the local quad or the transform changed.
     QuadCommand _drawnQuad;
+    // Beside it, as both are read when the sprite moves.
+    QuadVertex _localQuad[4];
 
     RefPtr<SpriteFrame> _spriteFrame;
     bool _rectRotated = false;
@@ -102,7 +104,6 @@ protected:
     Vec2 _offsetPosition;
     bool _flippedX = false;
     bool _flippedY = false;
-    QuadVertex _localQuad[4];
 };
 
 }  // namespace engine
