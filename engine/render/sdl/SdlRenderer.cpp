@@ -111,8 +111,8 @@ bool uprightPlacement(const QuadVertex (&v)[4], const Texture2D& texture, int fr
 }
 
 // Stretched copies kept at most this long without being painted, and this large in all.
-constexpr unsigned kStretchedKeepFrames = 120;
-constexpr size_t kStretchedBudgetBytes = 8u << 20;
+constexpr unsigned kStretchedKeepFrames = 60;
+constexpr size_t kStretchedBudgetBytes = 4u << 20;
 
 // The point at (s, t) of the quad, 0..1 from its bottom-left corner across and up.
 QuadVertex pointOf(const QuadVertex (&v)[4], float s, float t) {
@@ -569,7 +569,7 @@ SDL_Texture* SdlRenderer::stretchedFor(const Gathered& quad, SDL_Rect& where) {
     if (!uprightPlacement(quad.vertices, *quad.entry->texture, _height, source, where)) return nullptr;
     if (where.w == source.w && where.h == source.h) return nullptr;  // blitted as it is
     const size_t bytes = static_cast<size_t>(where.w) * static_cast<size_t>(where.h) * 4;
-    if (bytes > kStretchedBudgetBytes / 2) return nullptr;
+    if (bytes > kStretchedBudgetBytes) return nullptr;
     for (Stretched& kept : _stretched) {
         if (kept.entry == quad.entry && kept.serial == quad.serial && kept.width == where.w &&
             kept.height == where.h && SDL_RectEquals(&kept.source, &source)) {
