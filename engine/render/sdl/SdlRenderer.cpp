@@ -60,44 +60,54 @@ int softwareTiles(const QuadVertex (&vertices)[4], int corner) {
     return std::max(1, static_cast<int>(std::ceil(edge.length() / kSoftwareTile)));
 }
 
+constexpr float kPixelEps = 0.01f;
+
+// Upright on screen: the bottom edge runs right, the left edge up.
+bool isUpright(const QuadVertex (&v)[4]) {
+    const Vec2 across = v[QuadCommand::kBottomRight].position - v[QuadCommand::kBottomLeft].position;
+    const Vec2 up = v[QuadCommand::kTopLeft].position - v[QuadCommand::kBottomLeft].position;
+    return std::fabs(across.y) <= kPixelEps && std::fabs(up.x) <= kPixelEps && across.x > 0 && up.y > 0;
+}
+
+// The picture shown upright and unmirrored along those edges.
+bool showsPictureUpright(const QuadVertex (&v)[4]) {
+    const Vec2 uvAcross = v[QuadCommand::kBottomRight].texCoord - v[QuadCommand::kBottomLeft].texCoord;
+    const Vec2 uvUp = v[QuadCommand::kTopLeft].texCoord - v[QuadCommand::kBottomLeft].texCoord;
+    return std::fabs(uvAcross.y) <= 1e-6f && std::fabs(uvUp.x) <= 1e-6f && uvAcross.x > 0 && uvUp.y < 0;
+}
+
 // True for an upright quad showing its picture upright at one texel per pixel, as a flat colour always
 // is. SDL's blit of such a quad gives the same pixels however it is clipped, so painting only the damage
 // matches painting the whole frame; a stretched blit does not (its clipped part is scaled on its own), so
-// stretched quads stay rasterised.
+// stretched quads are drawn otherwise.
 bool blitsExactly(const QuadVertex (&v)[4], const Texture2D* texture) {
-    constexpr float kEps = 0.01f;
+    if (!isUpright(v)) return false;
+    if (!texture) return true;
     const QuadVertex& bl = v[QuadCommand::kBottomLeft];
     const QuadVertex& br = v[QuadCommand::kBottomRight];
     const QuadVertex& tl = v[QuadCommand::kTopLeft];
-    const Vec2 across = br.position - bl.position, up = tl.position - bl.position;
-    if (std::fabs(across.y) > kEps || std::fabs(up.x) > kEps || across.x <= 0 || up.y <= 0) return false;
-    if (!texture) return true;
-    const Vec2 uvAcross = br.texCoord - bl.texCoord, uvUp = tl.texCoord - bl.texCoord;
-    if (std::fabs(uvAcross.y) > 1e-6f || std::fabs(uvUp.x) > 1e-6f) return false;
-    return std::fabs(uvAcross.x * texture->getPixelsWide() - across.x) < kEps &&
-           std::fabs(-uvUp.y * texture->getPixelsHigh() - up.y) < kEps;
+    return showsPictureUpright(v) &&
+           std::fabs((br.texCoord.x - bl.texCoord.x) * texture->getPixelsWide() -
+                     (br.position.x - bl.position.x)) < kPixelEps &&
+           std::fabs((bl.texCoord.y - tl.texCoord.y) * texture->getPixelsHigh() -
+                     (tl.position.y - bl.position.y)) < kPixelEps;
 }
 
 // An upright quad showing a whole-texel part of its picture upright (stretched or not): that part in
 // texels and where it lands in frame pixels from the top-left, its corners rounded to whole pixels.
 bool uprightPlacement(const QuadVertex (&v)[4], const Texture2D& texture, int frameHeight, SDL_Rect& source,
                       SDL_Rect& where) {
-    constexpr float kEps = 0.01f;
+    if (!isUpright(v) || !showsPictureUpright(v)) return false;
     const QuadVertex& bl = v[QuadCommand::kBottomLeft];
     const QuadVertex& br = v[QuadCommand::kBottomRight];
     const QuadVertex& tl = v[QuadCommand::kTopLeft];
-    const Vec2 across = br.position - bl.position, up = tl.position - bl.position;
-    if (std::fabs(across.y) > kEps || std::fabs(up.x) > kEps || across.x <= 0 || up.y <= 0) return false;
-    const Vec2 uvAcross = br.texCoord - bl.texCoord, uvUp = tl.texCoord - bl.texCoord;
-    if (std::fabs(uvAcross.y) > 1e-6f || std::fabs(uvUp.x) > 1e-6f || uvAcross.x <= 0 || uvUp.y >= 0)
-        return false;
     const float texels[4] = {bl.texCoord.x * texture.getPixelsWide(), tl.texCoord.y * texture.getPixelsHigh(),
                              br.texCoord.x * texture.getPixelsWide(),
                              bl.texCoord.y * texture.getPixelsHigh()};
     int whole[4];
     for (int i = 0; i < 4; ++i) {
         whole[i] = static_cast<int>(std::lround(texels[i]));
-        if (std::fabs(texels[i] - whole[i]) > kEps) return false;
+        if (std::fabs(texels[i] - whole[i]) > kPixelEps) return false;
     }
     source = SDL_Rect{whole[0], whole[1], whole[2] - whole[0], whole[3] - whole[1]};
     const int left = static_cast<int>(std::lround(bl.position.x)),
